@@ -1,0 +1,67 @@
+#include "app/spo2_app.h"
+
+#include <wx/image.h>
+
+#include "app/program_dir.h"
+#include "app/single_instance.h"
+#include "frame/spo2_frm.h"
+#include "print/print_defaults.h"
+#include "settings/ini_file.h"
+#include "settings/ui_texts.h"
+
+SPO2Frm* g_mainFrame = nullptr;
+int g_normalFontSize = 9;
+
+namespace
+{
+bool s_secondInstance = false;
+}
+
+bool EndedAsSecondInstance()
+{
+    return s_secondInstance;
+}
+
+SPO2FrmApp::SPO2FrmApp() = default;
+SPO2FrmApp::~SPO2FrmApp() = default;
+
+bool SPO2FrmApp::OnInit()
+{
+    const wxString programDir = ProgramDirectory();
+    wxSetWorkingDirectory(programDir);
+
+    // The whole name is kept to at most 259 characters, as the lock name
+    // always was.
+    wxString mutexName = wxString(INSTANCE_MUTEX_PREFIX) + INSTANCE_APP_NAME;
+    mutexName.Truncate(259);
+    m_instance = std::make_unique<SingleInstance>();
+    if (!m_instance->Acquire(mutexName))
+    {
+        s_secondInstance = true;
+        return false;
+    }
+
+    wxInitAllImageHandlers();
+    GetIniFile(programDir + wxFILE_SEP_PATH + "SpO2.ini");
+    InitUiTexts();
+    g_normalFontSize = wxNORMAL_FONT->GetPointSize();
+    CreatePrintDefaults();
+
+    auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
+                              wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxMINIMIZE_BOX |
+                                  wxMAXIMIZE_BOX | wxCLOSE_BOX);
+    g_mainFrame = frame;
+    SetTopWindow(frame);
+    frame->SetMinSize(wxSize(800, 600));
+    frame->SetSize(wxSize(800, 600));
+    frame->Centre(wxBOTH);
+    frame->Show(true);
+    return true;
+}
+
+int SPO2FrmApp::OnExit()
+{
+    ReleasePrintDefaults();
+    g_mainFrame = nullptr;
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include <wx/app.h>
+
+class SingleInstance;
+
+constexpr const char* INSTANCE_MUTEX_PREFIX = "Pkz_TestIfFirstInstance_";
+constexpr const char* INSTANCE_APP_NAME = "SpO2_Real_Time";
+
+class SPO2FrmApp : public wxApp
+{
+public:
+    SPO2FrmApp();
+    ~SPO2FrmApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+private:
+    std::unique_ptr<SingleInstance> m_instance;
+};
+
+// True when start-up ended because another copy is running; the process then
+// exits with code 0.
+bool EndedAsSecondInstance();
+
+wxDECLARE_APP(SPO2FrmApp);

@@ -1,0 +1,9 @@
+#include "print/print_defaults.h"
+
+void CreatePrintDefaults()
+{
+}
+
+void ReleasePrintDefaults()
+{
+}

@@ -1,0 +1,7 @@
+#include "settings/ini_file.h"
+
+CIniFile* GetIniFile(const wxString&)
+{
+    static CIniFile file;
+    return &file;
+}

@@ -1,0 +1,10 @@
+#include "settings/ui_texts.h"
+
+const wchar_t* LangText(int)
+{
+    return L"";
+}
+
+void InitUiTexts()
+{
+}

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+
+#include "test_hooks.h"
+#include "test_modal_hook.h"
+
+void InstallTestAssertHandler()
+{
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                          const wxString& cond, const wxString& msg) {
+        ADD_FAILURE_AT(file.utf8_str().data(), line)
+            << "wx assertion failed in " << func << ": " << cond << " " << msg;
+    });
+}
+
+namespace
+{
+class TestApp : public wxApp
+{
+public:
+    bool OnInit() override
+    {
+        wxInitAllImageHandlers();
+        return true;
+    }
+};
+
+// Installed for the whole run: a dialog that no wxTEST_DIALOG expects is a
+// failure, and it is cancelled instead of blocking the headless run.
+class UnexpectedDialogHook : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dlg) override
+    {
+        ADD_FAILURE() << "unexpected modal dialog: " << DescribeDialog(dlg);
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing needs no display, so test discovery works without Xvfb.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv))
+    {
+        fprintf(stderr, "wxWidgets could not be started (is there a display?)\n");
+        return 1;
+    }
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    InstallTestAssertHandler();
+    if (!wxTheApp->CallOnInit())
+        return 1;
+
+    int rc = 0;
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        UnexpectedDialogHook fallback;
+        fallback.Register();
+        rc = RUN_ALL_TESTS();
+        fallback.Unregister();
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}
