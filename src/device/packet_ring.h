@@ -1,8 +1,74 @@
 #pragma once
 
-// Placeholder until the frame stream and record ring land.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "device/oxi_packet.h"
+
+constexpr int RING_CAPACITY = 7201;  // 2 h 0 min 1 s at one record a second
+constexpr int SPO2_START_RAMP_LENGTH = 11;
+extern const uint8_t SPO2_START_RAMP[SPO2_START_RAMP_LENGTH];
+
+// The records of one device: the last decoded record ("current") and a ring
+// of the newest RING_CAPACITY records, sampled at most once per calendar
+// second. Record i counts from the oldest held record.
+//
+// Thread rules: no lock of its own. The owner touches it from one thread only
+// (the GUI thread in the program). The clock is called from that thread too.
 class CPacketRing
 {
 public:
-    void Clear() {}
+    // Calendar time in whole seconds.
+    using Clock = std::function<int64_t()>;
+
+    CPacketRing();  // reads time()
+    explicit CPacketRing(Clock clock);
+    CPacketRing(const CPacketRing&) = delete;
+    CPacketRing& operator=(const CPacketRing&) = delete;
+
+    // False, changing nothing, when the frame is not synced; otherwise
+    // decodes it into current and stores it if its second has no record yet.
+    bool Decode(const uint8_t* frame5);
+    // Stores current (after the start ramp) when the clock shows a second
+    // other than that of the last stored record.
+    void StoreOncePerSecond();
+
+    const OxiPacket* Get(unsigned i) const;  // nullptr = none
+    const OxiPacket* Latest() const;         // nullptr when empty
+    bool IsValidAt(unsigned i) const { return IsValidReading(Get(i)); }
+    bool IsLatestValid() const { return IsValidReading(Latest()); }
+    bool IsCurrentValid() const { return IsValidReading(&m_current); }
+
+    // Records stored since construction or Clear; keeps counting past capacity.
+    unsigned Count() const { return m_count; }
+    unsigned Capacity() const { return m_capacity; }
+    // Records actually held: min(Count, Capacity).
+    unsigned HeldCount() const { return m_count < m_capacity ? m_count : m_capacity; }
+
+    // Forgets the held records and any running ramp; current keeps its bytes.
+    void Clear();
+
+    // The SpO2 to show instead of the measured one while a ramp runs, else 0.
+    int RampDisplayValue() const { return SPO2_START_RAMP[m_rampStep]; }
+
+    const OxiPacket& Current() const { return m_current; }
+    int64_t LastStoreTime() const { return m_lastStoreTime; }
+
+    // Raw view for writing the held records oldest first: the oldest is
+    // Storage()[StartIndex()], the next ones follow modulo Capacity().
+    unsigned StartIndex() const { return m_start; }
+    const OxiPacket* Storage() const { return m_records.get(); }
+
+private:
+    void ApplyStartRamp();
+
+    Clock m_clock;
+    OxiPacket m_current{};
+    int m_rampStep = 0;
+    int64_t m_lastStoreTime = 0;
+    std::unique_ptr<OxiPacket[]> m_records;
+    unsigned m_capacity = RING_CAPACITY;
+    unsigned m_count = 0;
+    unsigned m_start = 0;
 };

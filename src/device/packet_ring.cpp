@@ -1,0 +1,99 @@
+#include "device/packet_ring.h"
+
+#include <ctime>
+#include <utility>
+
+const uint8_t SPO2_START_RAMP[SPO2_START_RAMP_LENGTH] = {0, 97, 97, 97, 96, 96, 96, 95, 95, 95, 0};
+
+namespace
+{
+int64_t SystemSeconds()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+} // namespace
+
+CPacketRing::CPacketRing() : CPacketRing(Clock(SystemSeconds))
+{
+}
+
+CPacketRing::CPacketRing(Clock clock)
+    : m_clock(clock ? std::move(clock) : Clock(SystemSeconds)),
+      m_lastStoreTime(m_clock()),
+      m_records(new OxiPacket[RING_CAPACITY]())
+{
+}
+
+bool CPacketRing::Decode(const uint8_t* frame5)
+{
+    if (!IsFrameSynced(frame5))
+        return false;
+    m_current = DecodeFrame(frame5);
+    StoreOncePerSecond();
+    return true;
+}
+
+void CPacketRing::StoreOncePerSecond()
+{
+    const int64_t now = m_clock();
+    // A clock set back must not stop recording until it catches up again, so
+    // any other second counts as a new one.
+    if (now == m_lastStoreTime)
+        return;
+    m_lastStoreTime = now;
+    ApplyStartRamp();
+    if (m_count < m_capacity)
+    {
+        m_records[m_count] = m_current;
+    }
+    else
+    {
+        m_records[m_start] = m_current;
+        m_start = (m_start + 1) % m_capacity;
+    }
+    ++m_count;
+}
+
+void CPacketRing::ApplyStartRamp()
+{
+    const int spo2 = m_current.Spo2();
+    if (m_rampStep > 9 || m_current.HasNoReadingFlag() || spo2 == 0 || spo2 >= SPO2_START_RAMP[1])
+    {
+        m_rampStep = 0;
+        return;
+    }
+    if (m_rampStep >= 2)
+    {
+        m_current.SetSpo2(SPO2_START_RAMP[m_rampStep]);
+        ++m_rampStep;
+        return;
+    }
+    if (!IsLatestValid() && IsCurrentValid())
+    {
+        m_rampStep = 1;
+        m_current.SetSpo2(SPO2_START_RAMP[m_rampStep]);
+        m_rampStep = 2;
+    }
+}
+
+const OxiPacket* CPacketRing::Get(unsigned i) const
+{
+    if (i >= m_capacity || i >= m_count)
+        return nullptr;
+    return &m_records[(m_start + i) % m_capacity];
+}
+
+const OxiPacket* CPacketRing::Latest() const
+{
+    if (m_count == 0)
+        return nullptr;
+    return Get(HeldCount() - 1);
+}
+
+void CPacketRing::Clear()
+{
+    m_count = 0;
+    m_start = 0;
+    m_rampStep = 0;
+    m_lastStoreTime = m_clock();
+}
