@@ -23,7 +23,10 @@ void SPO2Frm::StopDetection()
 void SPO2Frm::CloseSlot(int n)
 {
     slots[n]->reader.reset();
+    SaveSessionFiles(n);
     slots[n]->ring->Clear();
     slots[n]->view->Reset();
+    slots[n]->person.Clear();
+    slots[n]->fileName = "";
     SetSlotState(n, SlotState::Idle);
 }

@@ -10,6 +10,9 @@
 
 constexpr int FOUR_VIEWS = 4;
 
+class NewPersonDlg;
+class wxFile;
+
 // The one main window: four device slots, the command bar, the views and
 // the routing of worker-thread events.
 //
@@ -36,6 +39,17 @@ public:
     void StartDetection();
     void StopDetection();
     void CloseSlot(int n);
+
+    // Patient details and session files (session/session_ops.cpp).
+    void TakePersonInfo(int n, const NewPersonDlg& dlg);
+    void RefreshSessionHeader(int n);
+    static wxString SessionStartText(const CPacketRing& ring);
+    // True when the user chose to save; Slot(n).fileName then holds the name.
+    bool AskSaveSession(int n);
+    // Asks and writes; a failed write is reported and the question comes
+    // back, so the records are kept until saved or declined by the user.
+    void SaveSessionFiles(int n);
+    static bool WriteRecords(const CPacketRing& ring, wxFile& file, int offset);
 
     DeviceSlot& Slot(int n) { return *slots[n]; }
     const DeviceSlot& Slot(int n) const { return *slots[n]; }

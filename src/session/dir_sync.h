@@ -1,0 +1,10 @@
+#pragma once
+
+#include <wx/string.h>
+
+// Makes the entries of a directory (files created or renamed in it) durable.
+// A file system that cannot sync directories counts as success. On failure
+// *error receives the system error code.
+//
+// Thread rules: any thread; blocks until the disk has the entries.
+bool SyncDirectory(const wxString& dir, int* error);

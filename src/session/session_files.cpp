@@ -1,0 +1,280 @@
+#include "session/session_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include <wx/datetime.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "app/program_dir.h"
+#include "session/dir_sync.h"
+#include "settings/ui_texts.h"
+
+namespace
+{
+wxString g_dataDirectory; // "" = Data in the program directory
+
+wxString JoinPath(const wxString& dir, const wxString& name)
+{
+    return dir + wxFILE_SEP_PATH + name;
+}
+
+wxString ErrorText(int error)
+{
+    // A short write without an error code can only mean the disk is full.
+    return wxSysErrorMsgStr(error != 0 ? error : ENOSPC);
+}
+
+SessionWriteResult Failure(const wxString& path, int error)
+{
+    SessionWriteResult r;
+    r.failedPath = path;
+    r.reason = ErrorText(error);
+    return r;
+}
+
+bool WriteAll(wxFile& file, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const size_t done = file.Write(p, size);
+        if (done == 0)
+            return false;
+        p += done;
+        size -= done;
+    }
+    return true;
+}
+
+// One file on its way into place: written under a temporary name in the
+// target directory (so the final rename stays within one file system).
+class PendingFile
+{
+public:
+    explicit PendingFile(const wxString& finalPath) : m_finalPath(finalPath) {}
+    ~PendingFile() { Discard(); }
+
+    const wxString& FinalPath() const { return m_finalPath; }
+    wxFile& File() { return m_file; }
+    int Error() const { return m_error; }
+
+    bool Create(const wxString& dir)
+    {
+        static unsigned s_serial = 0;
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            m_tempPath = JoinPath(dir, wxString::Format(".spo2-save-%lu-%u.tmp",
+                                                        wxGetProcessId(), ++s_serial));
+            if (m_file.Create(m_tempPath, false, wxS_DEFAULT))
+                return true;
+            m_error = m_file.GetLastError();
+            if (m_error != EEXIST)
+                break;
+        }
+        m_tempPath.clear();
+        return false;
+    }
+
+    // Records the reason of a failed write on the open file.
+    bool Failed()
+    {
+        m_error = m_file.GetLastError();
+        return false;
+    }
+
+    // Flushes the data to the disk and closes the file.
+    bool Finish()
+    {
+        if (!m_file.Flush())
+            return Failed();
+        if (!m_file.Close())
+            return Failed();
+        return true;
+    }
+
+    bool MoveIntoPlace()
+    {
+        if (std::rename(m_tempPath.fn_str(), m_finalPath.fn_str()) != 0)
+        {
+            m_error = errno;
+            return false;
+        }
+        m_tempPath.clear();
+        return true;
+    }
+
+    // Removes the temporary file, if there still is one.
+    void Discard()
+    {
+        if (m_file.IsOpened())
+            m_file.Close();
+        if (!m_tempPath.empty())
+            wxRemoveFile(m_tempPath);
+        m_tempPath.clear();
+    }
+
+private:
+    wxString m_finalPath;
+    wxString m_tempPath;
+    wxFile m_file;
+    int m_error = 0;
+};
+
+bool EnsureDirectory(const wxString& dir, int* error)
+{
+    if (wxDirExists(dir))
+        return true;
+    if (!wxMkdir(dir, 0777))
+    {
+        *error = errno;
+        return false;
+    }
+    const wxString parent = wxPathOnly(dir);
+    return parent.empty() || SyncDirectory(parent, error);
+}
+} // namespace
+
+wxString SessionDataDirectory()
+{
+    if (!g_dataDirectory.empty())
+        return g_dataDirectory;
+    return JoinPath(ProgramDirectory(), "Data");
+}
+
+void SetSessionDataDirectory(const wxString& dir)
+{
+    g_dataDirectory = dir;
+}
+
+wxString FileNameFromPersonName(const wxString& name)
+{
+    wxString out;
+    out.reserve(name.length());
+    for (wxString::const_iterator it = name.begin(); it != name.end(); ++it)
+    {
+        const wxUniChar c = *it;
+        out += (c == '/' || c == 0) ? wxUniChar('_') : c;
+    }
+    return out;
+}
+
+bool IsValidSessionFileName(const wxString& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return name.find('/') == wxString::npos && name.find(wxUniChar(0)) == wxString::npos;
+}
+
+bool SessionFilesExist(const wxString& dataDir, const wxString& name)
+{
+    return wxFileExists(JoinPath(dataDir, name + SESSION_FILE_EXT)) ||
+           wxFileExists(JoinPath(dataDir, name + TABLE_FILE_EXT));
+}
+
+unsigned HeldRecordCount(const CPacketRing& ring)
+{
+    return std::min(ring.Count(), ring.Capacity());
+}
+
+wxString FormatSessionStart(const CPacketRing& ring)
+{
+    const int64_t start = ring.LastStoreTime() - static_cast<int64_t>(HeldRecordCount(ring));
+    return wxDateTime(static_cast<time_t>(start)).Format("%c");
+}
+
+bool WriteRingRecords(const CPacketRing& ring, wxFile& file, wxFileOffset offset)
+{
+    if (!file.IsOpened() || ring.Count() == 0)
+        return false;
+    if (file.Seek(offset, wxFromStart) == wxInvalidOffset)
+        return false;
+
+    const OxiPacket* storage = ring.Storage();
+    const unsigned capacity = ring.Capacity();
+    if (ring.Count() > capacity)
+    {
+        // The ring has gone round: the oldest record sits at the start index.
+        const unsigned start = ring.StartIndex();
+        return WriteAll(file, storage + start, sizeof(OxiPacket) * (capacity - start)) &&
+               WriteAll(file, storage, sizeof(OxiPacket) * start);
+    }
+    return WriteAll(file, storage, sizeof(OxiPacket) * ring.Count());
+}
+
+std::string SessionCsvText(const CPacketRing& ring)
+{
+    const unsigned held = HeldRecordCount(ring);
+    std::string text = "\"SPO2\",\"PULSE\"\r\n";
+    text.reserve(text.size() + static_cast<size_t>(held) * 14);
+    char line[32];
+    for (unsigned i = 0; i < held; ++i)
+    {
+        const OxiPacket* p = ring.Get(i);
+        if (!p)
+            break;
+        std::snprintf(line, sizeof line, "\"%u\",\"%u\"\r\n", unsigned(p->bytes[4]),
+                      unsigned(p->bytes[3]));
+        text += line;
+    }
+    return text;
+}
+
+SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fileName,
+                                     const PersonInfo& person, const CPacketRing& ring)
+{
+    // Failures reach the user through the result, not through wx's log.
+    wxLogNull quiet;
+
+    if (!IsValidSessionFileName(fileName))
+    {
+        SessionWriteResult r;
+        r.failedPath = JoinPath(dataDir, fileName);
+        r.reason = LangText(10027);
+        return r;
+    }
+
+    int error = 0;
+    if (!EnsureDirectory(dataDir, &error))
+        return Failure(dataDir, error);
+
+    PendingFile spo(JoinPath(dataDir, fileName + SESSION_FILE_EXT));
+    PendingFile csv(JoinPath(dataDir, fileName + TABLE_FILE_EXT));
+
+    if (!spo.Create(dataDir))
+        return Failure(spo.FinalPath(), spo.Error());
+    const auto header = PersonInfoBytes(person);
+    bool ok = WriteAll(spo.File(), header.data(), header.size()) || spo.Failed();
+    if (ok && ring.Count() > 0)
+        ok = WriteRingRecords(ring, spo.File(), PERSON_INFO_SIZE) || spo.Failed();
+    if (!ok || !spo.Finish())
+        return Failure(spo.FinalPath(), spo.Error());
+
+    if (!csv.Create(dataDir))
+        return Failure(csv.FinalPath(), csv.Error());
+    const std::string table = SessionCsvText(ring);
+    if (!(WriteAll(csv.File(), table.data(), table.size()) || csv.Failed()) || !csv.Finish())
+        return Failure(csv.FinalPath(), csv.Error());
+
+    if (!spo.MoveIntoPlace())
+        return Failure(spo.FinalPath(), spo.Error());
+    if (!csv.MoveIntoPlace())
+    {
+        // Keep the pair whole: the session file alone is taken back.
+        wxRemoveFile(spo.FinalPath());
+        return Failure(csv.FinalPath(), csv.Error());
+    }
+    if (!SyncDirectory(dataDir, &error))
+    {
+        wxRemoveFile(spo.FinalPath());
+        wxRemoveFile(csv.FinalPath());
+        return Failure(dataDir, error);
+    }
+
+    SessionWriteResult r;
+    r.ok = true;
+    return r;
+}

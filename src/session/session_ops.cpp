@@ -1,0 +1,103 @@
+// The main frame's session operations: patient details into a slot's
+// record, and the save dialog and files at the end of a session.
+#include <wx/file.h>
+#include <wx/msgdlg.h>
+
+#include "frame/spo2_frm.h"
+#include "session/new_person_dlg.h"
+#include "session/session_files.h"
+#include "settings/ui_texts.h"
+
+namespace
+{
+// A language text is outside input: its "%d" is filled here instead of
+// handing the text to a printf-style formatter.
+wxString FillNumber(const wxString& text, int value)
+{
+    wxString out;
+    bool filled = false;
+    for (size_t i = 0; i < text.length(); ++i)
+    {
+        if (text[i] == '%' && i + 1 < text.length() && text[i + 1] == '%')
+        {
+            out += '%';
+            ++i;
+        }
+        else if (!filled && text[i] == '%' && i + 1 < text.length() && text[i + 1] == 'd')
+        {
+            out << value;
+            filled = true;
+            ++i;
+        }
+        else
+        {
+            out += text[i];
+        }
+    }
+    return out;
+}
+} // namespace
+
+void SPO2Frm::TakePersonInfo(int n, const NewPersonDlg& dlg)
+{
+    FillPersonInfo(Slot(n).person, dlg.GetDetails());
+}
+
+void SPO2Frm::RefreshSessionHeader(int n)
+{
+    DeviceSlot& slot = Slot(n);
+    slot.person.recordCount = HeldRecordCount(*slot.ring);
+    slot.person.SetStartTime(SessionStartText(*slot.ring));
+}
+
+wxString SPO2Frm::SessionStartText(const CPacketRing& ring)
+{
+    return FormatSessionStart(ring);
+}
+
+bool SPO2Frm::WriteRecords(const CPacketRing& ring, wxFile& file, int offset)
+{
+    return WriteRingRecords(ring, file, offset);
+}
+
+bool SPO2Frm::AskSaveSession(int n)
+{
+    DeviceSlot& slot = Slot(n);
+    NewPersonDlg dlg(this, 1, FillNumber(LangText(10158), n + 1), wxDefaultPosition, wxDefaultSize,
+                     wxCAPTION);
+    dlg.SetSaveMode();
+    dlg.FillFromPersonInfo(&slot.person);
+    if (dlg.ShowModal() != wxID_OK || !dlg.IsRealTime())
+        return false;
+
+    TakePersonInfo(n, dlg);
+    if (!dlg.IsSaveChosen())
+    {
+        slot.fileName = "";
+        return false;
+    }
+    slot.fileName = dlg.GetFileName();
+    return true;
+}
+
+void SPO2Frm::SaveSessionFiles(int n)
+{
+    DeviceSlot& slot = Slot(n);
+    // An empty session is neither asked about nor saved.
+    if (slot.ring->Count() == 0)
+        return;
+
+    // The records are given up only when the user declines to save: after a
+    // failed write the user is told why and asked again.
+    while (AskSaveSession(n) && !slot.fileName.empty())
+    {
+        RefreshSessionHeader(n);
+        const SessionWriteResult result =
+            WriteSessionFiles(SessionDataDirectory(), slot.fileName, slot.person, *slot.ring);
+        if (result.ok)
+            break;
+        wxMessageBox(result.failedPath + "\n" + result.reason, "",
+                     wxOK | wxCENTRE | wxICON_ERROR, nullptr);
+    }
+    slot.fileName = "";
+}
