@@ -1,0 +1,382 @@
+#include "display/trend_chart.h"
+
+#include <algorithm>
+
+#include <wx/bitmap.h>
+#include <wx/pen.h>
+
+#include "display/classic_dc.h"
+#include "settings/ui_texts.h"
+
+namespace
+{
+const wxColour GAP_COLOUR(128, 128, 128);
+const wxColour CURSOR_COLOUR(192, 192, 192);
+constexpr int TIME_TEXT_ID = 10057;
+
+// A line that leaves out its end point whichever way it runs. Cairo covers
+// the pixels between the two ends from the lower one up, so an axis-parallel
+// line drawn towards smaller coordinates would lose its first pixel and gain
+// its last one.
+void DrawClassicLine(wxDC& dc, int x1, int y1, int x2, int y2)
+{
+    if (y1 == y2 && x2 < x1)
+        dc.DrawLine(x2 + 1, y1, x1 + 1, y1);
+    else if (x1 == x2 && y2 < y1)
+        dc.DrawLine(x1, y2 + 1, x1, y1 + 1);
+    else
+        dc.DrawLine(x1, y1, x2, y2);
+}
+
+int TextWidth(wxDC& dc, const wxString& text)
+{
+    wxCoord w = 0;
+    wxCoord h = 0;
+    dc.GetTextExtent(text, &w, &h);
+    return w;
+}
+
+wxColour AverageColour(const wxColour& a, const wxColour& b)
+{
+    return wxColour((a.Red() + b.Red()) / 2, (a.Green() + b.Green()) / 2,
+                    (a.Blue() + b.Blue()) / 2);
+}
+} // namespace
+
+CTrendChart::CTrendChart(const wxSize& size, const wxBrush& background,
+                         const wxColour& frameColour, int xMin, int xMax, int gridStep,
+                         const wxColour& textColour, const wxString& leftLabel, int leftMax,
+                         int leftMin, int leftStep, const wxColour& leftColour,
+                         const wxString& rightLabel, int rightMax, int rightMin, int rightStep,
+                         const wxColour& rightColour)
+    : m_background(background),
+      m_frameColour(frameColour),
+      m_seriesLabel{leftLabel, rightLabel},
+      m_lineColour{leftColour, rightColour},
+      m_labelColour{leftColour, rightColour},
+      m_textColour(textColour),
+      m_data(xMin, xMax, gridStep, {leftMin, leftMax, leftStep}, {rightMin, rightMax, rightStep}),
+      m_axisFont(wxFontInfo(wxNORMAL_FONT->GetPointSize()).Family(wxFONTFAMILY_SWISS).Bold()),
+      m_readoutFont(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE).FaceName("Courier New").Bold())
+{
+    m_surfaceDC = new wxMemoryDC;
+    // The margins follow the default font of a fresh drawing surface.
+    m_plotLeft = PlotMarginFor(TextWidth(*m_surfaceDC, "123"));
+    m_cacheDC = new wxMemoryDC;
+    SetSize(size);
+}
+
+CTrendChart::~CTrendChart()
+{
+    m_surfaceDC->SelectObject(wxNullBitmap);
+    m_cacheDC->SelectObject(wxNullBitmap);
+    delete m_surfaceDC;
+    delete m_cacheDC;
+    delete m_image;
+    delete m_cache;
+    delete m_blank;
+}
+
+void CTrendChart::SetXAxis(TrendLabelFormatter formatter, int xMin, int xMax, int gridStep)
+{
+    m_formatter = formatter;
+    m_data.SetXAxis(xMin, xMax, gridStep);
+}
+
+void CTrendChart::SetSize(const wxSize& size)
+{
+    m_size = size;
+    m_data.SetPlotArea(MakePlotArea(m_plotLeft, size.x, size.y));
+    MakeImages();
+    Render(true, true);
+}
+
+void CTrendChart::MakeImages()
+{
+    m_surfaceDC->SelectObject(wxNullBitmap);
+    m_cacheDC->SelectObject(wxNullBitmap);
+    delete m_image;
+    delete m_cache;
+    delete m_blank;
+
+    // A view laid out to nothing still gets images: a bitmap needs a pixel.
+    int w = std::max(1, m_size.x);
+    int h = std::max(1, m_size.y);
+    m_image = new wxBitmap(w, h);
+    m_cache = new wxBitmap(w, h);
+    m_blank = new wxBitmap(w, h);
+
+    {
+        wxMemoryDC blankDC(*m_blank);
+        UseClassicDrawing(blankDC);
+        blankDC.SetPen(ClassicPen(m_frameColour, 1));
+        blankDC.SetBrush(m_background);
+        blankDC.DrawRectangle(0, 0, m_size.x, m_size.y);
+    }
+
+    m_surfaceDC->SelectObject(*m_image);
+    UseClassicDrawing(*m_surfaceDC);
+    m_surfaceDC->SetFont(*wxNORMAL_FONT);
+    m_cacheDC->SelectObject(*m_cache);
+    UseClassicDrawing(*m_cacheDC);
+}
+
+void CTrendChart::AddPoint(wxDC* dc, const wxPoint& point, const int* values)
+{
+    if (values)
+        m_data.AddPair(values[0], values[1]);
+    if (dc)
+        Draw(*dc, point, true, true);
+}
+
+void CTrendChart::Draw(wxDC& dc, const wxPoint& point, bool drawAgain, bool rebuild)
+{
+    if (drawAgain)
+        Render(true, rebuild);
+    dc.Blit(point.x, point.y, m_size.x, m_size.y, m_surfaceDC, 0, 0, wxCOPY);
+}
+
+void CTrendChart::Render(bool background, bool rebuild)
+{
+    if (background)
+        m_surfaceDC->DrawBitmap(*m_blank, 0, 0);
+    if (rebuild)
+    {
+        DrawCurves();
+        DrawTimeAxis();
+        DrawValueAxes();
+        m_cacheDC->Blit(0, 0, m_size.x, m_size.y, m_surfaceDC, 0, 0, wxCOPY);
+    }
+    else
+    {
+        m_surfaceDC->Blit(0, 0, m_size.x, m_size.y, m_cacheDC, 0, 0, wxCOPY);
+    }
+    if (m_data.CursorOn())
+        DrawCursor();
+    DrawMarkers();
+}
+
+void CTrendChart::Shift(int n)
+{
+    m_data.Shift(n);
+}
+
+void CTrendChart::Reset()
+{
+    m_data.Reset();
+    Render(true, true);
+}
+
+int CTrendChart::HitTest(const wxPoint& point)
+{
+    return m_data.HitTest(point.x, point.y);
+}
+
+int CTrendChart::AxisZone(const wxPoint& point) const
+{
+    return m_data.AxisZone(point.x);
+}
+
+void CTrendChart::DrawForPrint(wxDC& dc, const wxPoint& point, bool colour)
+{
+    if (colour)
+    {
+        Draw(dc, point, true, true);
+        return;
+    }
+
+    wxColour lineColour[2] = {m_lineColour[0], m_lineColour[1]};
+    wxColour textColour = m_textColour;
+    for (int k = 0; k < 2; ++k)
+        m_lineColour[k] = m_labelColour[k] = *wxBLACK;
+    m_textColour = *wxBLACK;
+
+    wxBrush background = m_surfaceDC->GetBackground();
+    m_surfaceDC->SetBackground(*wxWHITE_BRUSH);
+    m_surfaceDC->Clear();
+    Render(false, true);
+    if (background.IsOk())
+        m_surfaceDC->SetBackground(background);
+    m_textColour = textColour;
+    for (int k = 0; k < 2; ++k)
+        m_lineColour[k] = m_labelColour[k] = lineColour[k];
+
+    dc.Blit(point.x, point.y, m_size.x, m_size.y, m_surfaceDC, 0, 0, wxCOPY);
+    // Back to the screen picture, and the cache with it.
+    Render(true, true);
+}
+
+wxString CTrendChart::TimeLabel(int label) const
+{
+    return m_formatter ? m_formatter(label) : FormatElapsedLabel(label);
+}
+
+void CTrendChart::DrawCurves()
+{
+    wxDC& dc = *m_surfaceDC;
+    const PlotArea& area = m_data.Area();
+    int width = std::max(2, (area.bottom - area.top) / 200);
+    for (int k = 0; k < 2; ++k)
+    {
+        const CTrendSeries& series = m_data.Series(k);
+        int count = series.ShownCount();
+        // Pens are switched only where a gap begins or ends: a window holds
+        // thousands of segments.
+        int penIsGap = -1;
+        for (int i = 1; i < count; ++i)
+        {
+            int isGap = series.Shown(i) < 0 ? 1 : 0;
+            if (isGap != penIsGap)
+            {
+                dc.SetPen(ClassicPen(isGap ? GAP_COLOUR : m_lineColour[k], width));
+                penIsGap = isGap;
+            }
+            dc.DrawLine(m_data.CurveX(i - 1), series.CurveY(i - 1), m_data.CurveX(i),
+                        series.CurveY(i));
+        }
+    }
+}
+
+void CTrendChart::DrawTimeAxis()
+{
+    wxDC& dc = *m_surfaceDC;
+    const PlotArea& area = m_data.Area();
+    dc.SetFont(m_axisFont);
+    dc.SetTextForeground(m_textColour);
+    dc.SetPen(ClassicPen(m_textColour, 1));
+    dc.DrawLine(area.left, area.bottom, area.right, area.bottom);
+
+    std::vector<TimeTick> ticks =
+        LayoutTimeTicks(area, m_data.XMin(), m_data.XMax(), m_data.GridStep(),
+                        [&](int label) { return TextWidth(dc, TimeLabel(label)); });
+    for (const TimeTick& tick : ticks)
+    {
+        if (tick.labelled)
+        {
+            wxString label = TimeLabel(tick.label);
+            dc.DrawText(label, tick.x - TextWidth(dc, label) / 2, area.bottom + 3);
+            DrawClassicLine(dc, tick.x, area.bottom, tick.x, area.bottom - 4);
+        }
+        else
+        {
+            DrawClassicLine(dc, tick.x, area.bottom, tick.x, area.bottom - 3);
+        }
+    }
+
+    dc.SetPen(DefaultOutlinePen());
+    dc.SetFont(*wxNORMAL_FONT);
+    dc.DrawLine(area.left, area.top, area.right, area.top);
+}
+
+void CTrendChart::DrawValueAxes()
+{
+    wxDC& dc = *m_surfaceDC;
+    const PlotArea& area = m_data.Area();
+    dc.SetFont(m_axisFont);
+    wxCoord w123 = 0;
+    wxCoord h123 = 0;
+    dc.GetTextExtent("123", &w123, &h123);
+    int h = h123 / 2;
+    int c = (m_plotLeft - w123) / 2;
+
+    for (int k = 0; k < 2; ++k)
+    {
+        const CTrendSeries& series = m_data.Series(k);
+        int axisX = k == 0 ? area.left : area.right;
+        int labelX = k == 0 ? c : area.right + c;
+        int outwards = k == 0 ? -1 : 1;
+
+        dc.SetTextForeground(m_labelColour[k]);
+        dc.SetPen(ClassicPen(m_labelColour[k], 1));
+        dc.DrawLine(axisX, area.top, axisX, area.bottom);
+
+        for (const ValueTick& tick : LayoutValueTicks(area, series.AxisMin(), series.AxisMax(),
+                                                      series.AxisStep(), h))
+        {
+            if (tick.labelled)
+            {
+                dc.DrawText(wxString::Format("%d", tick.value), labelX, tick.y - h);
+                DrawClassicLine(dc, axisX, tick.y, axisX + 4 * outwards, tick.y);
+            }
+            else
+            {
+                DrawClassicLine(dc, axisX, tick.y, axisX + 3 * outwards, tick.y);
+            }
+        }
+
+        dc.DrawText(wxString::Format("%d", series.AxisMax()), labelX, area.top - h);
+        DrawClassicLine(dc, axisX, area.top, axisX + 4 * outwards, area.top);
+
+        int titleX = AxisTitleX(labelX, TextWidth(dc, m_seriesLabel[k]), c, m_size.x);
+        dc.DrawText(m_seriesLabel[k], titleX, h / 2);
+    }
+
+    dc.SetPen(DefaultOutlinePen());
+    dc.SetFont(*wxNORMAL_FONT);
+}
+
+void CTrendChart::DrawCursor()
+{
+    wxDC& dc = *m_surfaceDC;
+    const PlotArea& area = m_data.Area();
+    int x = CurvePointX(area, m_data.CursorIndex(), m_data.Span());
+    dc.SetPen(ClassicPen(CURSOR_COLOUR, 1));
+    dc.DrawLine(x, area.top, x, area.bottom);
+
+    int seconds = (m_data.CursorIndex() + m_data.XMin()) % 86400;
+    if (seconds < 0)
+        seconds += 86400;
+    ReadoutTexts texts = MakeReadoutTexts(
+        m_data.CursorValue(0), m_data.CursorValue(1), seconds, LangText(TIME_TEXT_ID), area,
+        [&](const wxString& text) { return TextWidth(dc, text); });
+
+    int startX = TextWidth(dc, m_seriesLabel[0]) + 3 * texts.gap;
+    int y = texts.gap / 2;
+    wxFont font = dc.GetFont();
+    wxColour textColour = dc.GetTextForeground();
+    dc.SetFont(m_readoutFont);
+    int widths[3];
+    int xs[3];
+    for (int i = 0; i < 3; ++i)
+        widths[i] = TextWidth(dc, texts.text[i]);
+    PlaceReadoutTexts(startX, area.right, texts.gap, widths, xs);
+    const wxColour colours[3] = {m_lineColour[0], m_lineColour[1], m_textColour};
+    for (int i = 0; i < 3; ++i)
+    {
+        dc.SetTextForeground(colours[i]);
+        dc.DrawText(texts.text[i], xs[i], y);
+    }
+    dc.SetFont(font);
+    dc.SetTextForeground(textColour);
+    dc.SetPen(DefaultOutlinePen());
+}
+
+void CTrendChart::DrawMarkers()
+{
+    wxDC& dc = *m_surfaceDC;
+    const PlotArea& area = m_data.Area();
+    int firstY = 0;
+    bool firstDrawn = false;
+    for (int k = 0; k < 2; ++k)
+    {
+        const CTrendSeries& series = m_data.Series(k);
+        int y = AxisY(area, m_data.Marker(k), series.AxisMin(), series.AxisMax());
+        if (y < area.top || y > area.bottom)
+            continue;
+        // Both markers on one line: neither colour hides the other.
+        wxColour colour = m_lineColour[k];
+        if (k == 1 && firstDrawn && y == firstY)
+            colour = AverageColour(m_lineColour[0], m_lineColour[1]);
+        dc.SetPen(ClassicPen(colour, 1, wxPENSTYLE_DOT_DASH));
+        dc.DrawLine(area.left + 1, y, area.right, y);
+        dc.SetTextForeground(m_lineColour[k]);
+        dc.DrawText(wxString::Format("%d", m_data.Marker(k)),
+                    k == 0 ? area.left + 10 : area.right - 30, y - 12);
+        if (k == 0)
+        {
+            firstY = y;
+            firstDrawn = true;
+        }
+    }
+    dc.SetPen(DefaultOutlinePen());
+}
