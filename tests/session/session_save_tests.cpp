@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <wx/app.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+#include "dialog_driver.h"
+#include "frame/spo2_frm.h"
+#include "session/session_files.h"
+#include "session_test_support.h"
+#include "settings/ui_texts.h"
+#include "test_support.h"
+
+namespace
+{
+// A main frame whose slot 0 holds a ring on a hand-driven clock, saving into
+// a temporary data directory.
+class SessionSave : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
+                            wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
+        frame->SetDetection(false);
+        frame->Slot(0).ring = std::make_unique<CPacketRing>([this] { return now; });
+        SetSessionDataDirectory(tmp.File("Data"));
+    }
+
+    void TearDown() override
+    {
+        SetSessionDataDirectory("");
+        frame->Destroy();
+        WaitFor([] { return wxPendingDelete.empty(); }, 2000);
+    }
+
+    CPacketRing& Ring() { return *frame->Slot(0).ring; }
+
+    void AddRecords(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const uint8_t frame5[5] = {0x80, static_cast<uint8_t>(i & 0x7F), 0x00,
+                                       static_cast<uint8_t>(60 + i % 60), 98};
+            ++now;
+            Ring().Decode(frame5);
+        }
+    }
+
+    std::string HeldBytes()
+    {
+        std::string out;
+        for (unsigned i = 0; const OxiPacket* p = Ring().Get(i); ++i)
+            out.append(reinterpret_cast<const char*>(p->bytes), sizeof p->bytes);
+        return out;
+    }
+
+    std::string DataFile(const std::string& name) { return tmp.File("Data/" + name); }
+
+    // An empty record shows 0 in the count fields, which OK refuses: a user
+    // clears them first.
+    static void ClearCounts(NewPersonDlg* dlg)
+    {
+        for (const char* field : {"WxEdit_Age", "WxEdit_Height", "WxEdit_Weight"})
+            Type(dlg, field, "");
+    }
+
+    // The save dialog answered with OK under fileName.
+    static ExpectPersonDlg SaveAs(const wxString& fileName)
+    {
+        return ExpectPersonDlg([fileName](NewPersonDlg* dlg) {
+            ClearCounts(dlg);
+            Type(dlg, "WxEditFile", fileName);
+            ClickOk(dlg);
+        });
+    }
+
+    // The report of a failed write: it names the file and gives a reason.
+    static ExpectMessageThat FailureReport(const std::string& path)
+    {
+        return ExpectMessageThat(
+            [path](const wxString& text) {
+                EXPECT_TRUE(text.StartsWith(wxString::FromUTF8(path) + "\n")) << text;
+                EXPECT_GT(text.length(), path.size() + 1) << "no reason given";
+            },
+            wxID_OK);
+    }
+
+    TempDir tmp;
+    int64_t now = 1700000000;
+    SPO2Frm* frame = nullptr;
+};
+} // namespace
+
+TEST_F(SessionSave, ThreeRecordsSavedAsAbc)
+{
+    AddRecords(3);
+    frame->Slot(0).person.SetName("Before");
+
+    wxTEST_DIALOG(frame->SaveSessionFiles(0), ExpectPersonDlg([](NewPersonDlg* dlg) {
+                      EXPECT_EQ(dlg->GetTitle(), "Save data at view <1>");
+                      EXPECT_EQ(FieldText(dlg, "WxEdit_NAME"), "Before");
+                      Type(dlg, "WxEdit_NAME", "Ann Lee");
+                      Type(dlg, "WxEdit_Age", "42");
+                      Type(dlg, "WxEdit_Height", "170");
+                      Type(dlg, "WxEdit_Weight", "");
+                      Type(dlg, "WxEdit5", "after a run");
+                      SexChoice(dlg)->SetSelection(1);
+                      RunUpdateUi(dlg);
+                      Type(dlg, "WxEditFile", "abc");
+                      ClickOk(dlg);
+                  }));
+
+    const std::string spo = ReadFileBytes(DataFile("abc.spo"));
+    ASSERT_EQ(spo.size(), 679u);
+    const PersonInfo header = PersonInfoFromBytes(reinterpret_cast<const uint8_t*>(spo.data()));
+    EXPECT_EQ(header.headerSize, 664);
+    EXPECT_EQ(header.recordCount, 3u);
+    EXPECT_EQ(header.NameText(), "Ann Lee");
+    EXPECT_EQ(header.age, 42);
+    EXPECT_EQ(header.height, 170);
+    EXPECT_EQ(header.weight, 0);
+    EXPECT_EQ(header.sex, 2);
+    EXPECT_EQ(header.CommentsText(), "after a run");
+    EXPECT_EQ(header.StartTimeText(),
+              wxDateTime(static_cast<time_t>(1700000000)).Format("%c").Left(31));
+    EXPECT_EQ(spo.substr(664), HeldBytes());
+
+    EXPECT_EQ(ReadFileBytes(DataFile("abc.csv")),
+              "\"SPO2\",\"PULSE\"\r\n\"98\",\"60\"\r\n\"98\",\"61\"\r\n\"98\",\"62\"\r\n");
+    EXPECT_EQ(frame->Slot(0).fileName, "");
+    EXPECT_EQ(frame->Slot(0).person.recordCount, 3u);
+}
+
+TEST_F(SessionSave, EmptySessionAsksNothing)
+{
+    frame->SaveSessionFiles(0); // any dialog would fail the test
+    EXPECT_FALSE(wxDirExists(tmp.File("Data")));
+}
+
+TEST_F(SessionSave, DecliningKeepsTheRecordAndWritesNothing)
+{
+    AddRecords(2);
+    frame->Slot(0).person.SetName("Kept");
+    wxTEST_DIALOG(frame->SaveSessionFiles(0),
+                  ExpectPersonDlg([](NewPersonDlg* dlg) {
+                      Type(dlg, "WxEdit_NAME", "Typed");
+                      ClickCancel(dlg);
+                  }),
+                  ExpectMessage(LangText(10156), wxID_YES));
+    EXPECT_EQ(ListDirectory(tmp.File("Data")), "");
+    EXPECT_EQ(frame->Slot(0).person.NameText(), "Kept");
+    EXPECT_EQ(frame->Slot(0).fileName, "");
+}
+
+TEST_F(SessionSave, DirectoryInTheWayIsReportedAndAskedAgain)
+{
+    AddRecords(5);
+    ASSERT_EQ(mkdir(tmp.File("Data").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(DataFile("abc.csv").c_str(), 0777), 0);
+
+    wxTEST_DIALOG(frame->SaveSessionFiles(0),
+                  ExpectPersonDlg([](NewPersonDlg* dlg) {
+                      Type(dlg, "WxEdit_NAME", "Bo");
+                      ClearCounts(dlg);
+                      Type(dlg, "WxEditFile", "abc");
+                      ClickOk(dlg);
+                  }),
+                  FailureReport(DataFile("abc.csv")),
+                  ExpectPersonDlg([](NewPersonDlg* dlg) {
+                      // The details typed before are still there.
+                      EXPECT_EQ(FieldText(dlg, "WxEdit_NAME"), "Bo");
+                      ClearCounts(dlg);
+                      Type(dlg, "WxEditFile", "abd");
+                      ClickOk(dlg);
+                  }));
+
+    EXPECT_EQ(ListDirectory(tmp.File("Data")), "abc.csv abd.csv abd.spo");
+    EXPECT_EQ(ReadFileBytes(DataFile("abd.spo")).substr(664), HeldBytes());
+    EXPECT_EQ(Ring().Count(), 5u);
+}
+
+TEST_F(SessionSave, ReadOnlyDataIsReportedAndAskedAgain)
+{
+    AddRecords(4);
+    const std::string data = tmp.File("Data");
+    ASSERT_EQ(mkdir(data.c_str(), 0555), 0);
+    WithoutFileOverrides asUser;
+    ASSERT_FALSE(WriteFileBytes(data + "/probe", "x")) << "the directory is still writable";
+
+    wxTEST_DIALOG(frame->SaveSessionFiles(0), SaveAs("abc"), FailureReport(DataFile("abc.spo")),
+                  ExpectPersonDlg([&data](NewPersonDlg* dlg) {
+                      chmod(data.c_str(), 0755); // the user fixes the directory
+                      ClearCounts(dlg);
+                      Type(dlg, "WxEditFile", "abc");
+                      ClickOk(dlg);
+                  }));
+
+    EXPECT_EQ(ListDirectory(data), "abc.csv abc.spo");
+    EXPECT_EQ(ReadFileBytes(DataFile("abc.spo")).size(), 664u + 4 * 5);
+}
+
+TEST_F(SessionSave, PathAsFileNameIsRefusedInTheDialog)
+{
+    AddRecords(1);
+    wxTEST_DIALOG(frame->SaveSessionFiles(0),
+                  ExpectPersonDlg([](NewPersonDlg* dlg) {
+                      ClearCounts(dlg);
+                      Type(dlg, "WxEditFile", "../x");
+                      ClickOk(dlg); // refused: the dialog stays
+                      Type(dlg, "WxEditFile", "x");
+                      ClickOk(dlg);
+                  }),
+                  ExpectMessage(LangText(10027), wxID_OK));
+    EXPECT_EQ(ListDirectory(tmp.Path()), "Data");
+    EXPECT_EQ(ListDirectory(tmp.File("Data")), "x.csv x.spo");
+}
+
+TEST_F(SessionSave, SexIsReadInTheCurrentLanguage)
+{
+    LanguageTable() = DefaultUiTextTable();
+    LanguageTable()[10054] = L"M\u00E4nnlich";
+    LanguageTable()[10055] = L"Weiblich";
+    frame->Slot(0).person.sex = 2;
+    AddRecords(1);
+
+    wxTEST_DIALOG(frame->SaveSessionFiles(0), ExpectPersonDlg([](NewPersonDlg* dlg) {
+                      EXPECT_EQ(SexChoice(dlg)->GetValue(), "Weiblich");
+                      SexChoice(dlg)->SetSelection(0);
+                      ClearCounts(dlg);
+                      Type(dlg, "WxEditFile", "de");
+                      ClickOk(dlg);
+                  }));
+    EXPECT_EQ(frame->Slot(0).person.sex, 1);
+    const std::string spo = ReadFileBytes(DataFile("de.spo"));
+    ASSERT_EQ(spo.size(), 669u);
+    EXPECT_EQ(spo[148], 1);
+}
+
+TEST_F(SessionSave, ClosingASlotSavesBeforeTheRingIsCleared)
+{
+    AddRecords(3);
+    frame->Slot(0).person.SetName("Cy");
+    frame->SetSlotState(0, SlotState::Live);
+    wxTEST_DIALOG(frame->CloseSlot(0), SaveAs("closed"));
+
+    EXPECT_EQ(ReadFileBytes(DataFile("closed.spo")).size(), 679u);
+    EXPECT_EQ(Ring().Count(), 0u);
+    EXPECT_EQ(frame->Slot(0).person.NameText(), "");
+    EXPECT_EQ(frame->Slot(0).person.headerSize, 664);
+    EXPECT_EQ(frame->Slot(0).state, SlotState::Idle);
+}
