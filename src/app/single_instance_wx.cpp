@@ -1,5 +1,6 @@
 #include "app/single_instance.h"
 
+#include <wx/log.h>
 #include <wx/snglinst.h>
 
 struct SingleInstance::Impl
@@ -12,6 +13,9 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::Acquire(const wxString& name)
 {
+    // A lock file that cannot be made or locked is answered by the result
+    // alone; the second copy must show nothing.
+    wxLogNull quiet;
     m_impl = std::make_unique<Impl>();
     if (!m_impl->checker.Create(name))
         return false;

@@ -1,6 +1,7 @@
 #include "app/spo2_app.h"
 
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include "app/program_dir.h"
 #include "app/single_instance.h"
@@ -27,6 +28,10 @@ SPO2FrmApp::~SPO2FrmApp() = default;
 
 bool SPO2FrmApp::OnInit()
 {
+    // Nothing is reported through log windows: a modal log box left behind by
+    // a library call would freeze an unattended monitor.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+
     const wxString programDir = ProgramDirectory();
     wxSetWorkingDirectory(programDir);
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "test_support.h"
+
+// A private copy of the built program directory (spo2, Locale/) in a temp
+// directory, with its own $HOME for the single-instance lock, so that a test
+// can start the real monitor without touching the build tree or another
+// test's files.
+class ProgramSandbox
+{
+public:
+    ProgramSandbox();
+    ~ProgramSandbox();
+
+    const std::string& Dir() const { return m_dir.Path(); }
+    std::string Path(const std::string& name) const { return m_dir.File(name); }
+
+    // Writes SpO2.ini choosing the given language file, so start-up does not
+    // ask for a language.
+    void ChooseLanguage(const std::string& languageFile);
+
+    // Starts the sandbox's spo2 with extra environment entries; returns its pid.
+    pid_t Start(const std::vector<std::string>& args = {},
+                const std::map<std::string, std::string>& env = {});
+    // Waits for a started process; returns its exit code, or -1 when it did not
+    // end within timeoutMs (it is then left running) or ended by a signal.
+    static int WaitExit(pid_t pid, int timeoutMs);
+    // Asks a process to end (SIGTERM, then SIGKILL after a grace time) and reaps it.
+    static void Stop(pid_t pid);
+
+    // Ids of the X windows whose title matches the regular expression.
+    static std::vector<std::string> FindWindows(const std::string& titleRegex);
+
+private:
+    TempDir m_dir;
+    std::string m_home;
+    std::vector<pid_t> m_started;
+};
+
+// The UTF-16LE, byte-order-marked, CR LF encoding of the settings and
+// language files, from UTF-8 text with "\n" line ends.
+std::string Utf16FileBytes(const std::string& utf8Text);
