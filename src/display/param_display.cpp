@@ -1,0 +1,70 @@
+#include "display/param_display.h"
+
+#include <algorithm>
+
+namespace
+{
+// The label stays legible in small boxes.
+constexpr int MIN_LABEL_POINTS = 8;
+} // namespace
+
+CParamDisplay::CParamDisplay(const wxRect& rect, const wxString& label,
+                             const wxString& placeholder, const wxColour& colour)
+    : CDisplayOf<wxString>(rect, colour),
+      label(label),
+      placeholder(placeholder),
+      value(placeholder),
+      valueText(new CStringDisplay(rect, colour))
+{
+    SetRect(rect);
+}
+
+CParamDisplay::~CParamDisplay()
+{
+    delete valueText;
+}
+
+void CParamDisplay::SetRect(const wxRect& r)
+{
+    CDisplayInRect::SetRect(r);
+    const int top = r.height / 4;
+    valueText->SetRect(wxRect(r.x, r.y + top, r.width, r.height - top));
+}
+
+void CParamDisplay::Redraw(wxDC* dc)
+{
+    if (!dc)
+        return;
+    FillBackground(dc, DISPLAY_FRAME_COLOUR, DISPLAY_BACKGROUND);
+    DrawLabel(dc);
+    valueText->Update(dc, &value);
+}
+
+void CParamDisplay::Update(wxDC* dc, const wxString* text)
+{
+    const wxString& wanted = text ? *text : placeholder;
+    if (value == wanted)
+        return;
+    value = wanted;
+    if (dc)
+        Redraw(dc);
+}
+
+void CParamDisplay::Reset()
+{
+    value = placeholder;
+}
+
+void CParamDisplay::DrawLabel(wxDC* dc)
+{
+    const wxColour oldColour = dc->GetTextForeground();
+    const wxFont oldFont = dc->GetFont();
+
+    const int points = std::max(rect.height / 10, MIN_LABEL_POINTS);
+    dc->SetTextForeground(colour);
+    dc->SetFont(DisplayFont(points, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+    dc->DrawText(label, rect.x + 5, rect.y);
+
+    dc->SetFont(oldFont);
+    dc->SetTextForeground(oldColour);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "display/display_in_rect.h"
+#include "display/string_display.h"
+
+// A framed box with a bold label at the top left ("SPO2 (%)") and a value
+// text ("97") centred in its lower three quarters. colour is the colour of
+// the label and the value. Without a value the placeholder ("--") is shown.
+class CParamDisplay : public CDisplayOf<wxString>
+{
+public:
+    CParamDisplay(const wxRect& rect, const wxString& label, const wxString& placeholder,
+                  const wxColour& colour);
+    ~CParamDisplay() override;
+
+    void Redraw(wxDC* dc) override;
+    // A new value text, or null for the placeholder. An unchanged text draws
+    // nothing; without a DC the text is stored and shown at the next Redraw.
+    void Update(wxDC* dc, const wxString* text) override;
+    void SetRect(const wxRect& rect) override;
+    void Reset() override;
+
+    const wxString& GetValue() const { return value; }
+
+private:
+    void DrawLabel(wxDC* dc);
+
+    wxString label;
+    wxString placeholder;
+    wxString value;
+    CStringDisplay* valueText;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include "display/display_in_rect.h"
+
+// The pleth wave as a sweep trace: sampleCount samples spread across the
+// rectangle, each new sample overwriting the oldest from left to right. The
+// oldest slot (the one written next) is joined to neither neighbour, so a
+// gap travels just ahead of the newest sample. colour is the trace colour.
+class CWaveDisplay : public CDisplayOf<int>
+{
+public:
+    CWaveDisplay(const wxRect& rect, int sampleCount, int minValue, int maxValue,
+                 const wxColour& traceColour);
+
+    // Recomputes the sample positions from the current rectangle and draws.
+    void Redraw(wxDC* dc) override;
+    // Adds a sample (clamped to minValue..maxValue), or none for a redraw,
+    // and draws the whole element. Without a DC nothing happens at all.
+    void Update(wxDC* dc, const int* sample) override;
+    // Flat trace along the bottom edge, writing from slot 0 again; no drawing.
+    void Reset() override;
+
+    int GetSampleCount() const { return sampleCount; }
+    int GetWritePos() const { return writePos; }
+    const std::vector<wxPoint>& GetPoints() const { return points; }
+
+private:
+    int SampleY(int value) const;
+    void RecomputePoints();
+    void AddSample(int value);
+
+    int sampleCount;
+    int minValue;
+    int maxValue;
+    int writePos = 0;
+    std::vector<int> samples;
+    std::vector<wxPoint> points;
+};
