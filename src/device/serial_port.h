@@ -1,0 +1,90 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include <wx/string.h>
+
+// Line setting codes, numbered as the rest of the program passes them.
+constexpr int NOPARITY = 0;
+constexpr int ODDPARITY = 1;
+constexpr int EVENPARITY = 2;
+constexpr int ONESTOPBIT = 0;
+constexpr int TWOSTOPBITS = 2;
+
+// A stop request that one thread raises and another waits for inside
+// CSerialPort::WaitForInput. Once raised it stays raised.
+//
+// Thread rules: Raise and IsRaised from any thread.
+class CStopSignal
+{
+public:
+    CStopSignal();
+    ~CStopSignal();
+    CStopSignal(const CStopSignal&) = delete;
+    CStopSignal& operator=(const CStopSignal&) = delete;
+
+    bool IsValid() const { return m_readFd >= 0; }
+    void Raise();
+    bool IsRaised() const { return m_raised.load(); }
+
+private:
+    friend class CSerialPort;
+    int m_readFd = -1;
+    int m_writeFd = -1;
+    std::atomic<bool> m_raised{false};
+};
+
+enum class PortWait
+{
+    Readable,   // bytes are waiting
+    Stopped,    // the stop signal was raised
+    Failed,     // the port hung up or reported an error: it will deliver nothing more
+    WaitError,  // the wait itself failed; the port may still be fine
+};
+
+// A serial port opened with fixed line settings, read without waiting.
+//
+// Opening is exclusive against this and every other process (an advisory
+// lock that also binds root, and the tty's exclusive mode): a port that is
+// held elsewhere does not open. Only the given line settings are changed,
+// input is raw, and modem status lines are ignored; everything else stays as
+// the system had it. Input and output are flushed on open.
+//
+// Thread rules: Open and Close belong to the owner and must not run while
+// another thread uses the port. Read may be called from any thread; calls
+// are serialised by the port's lock. WaitForInput is for one thread at a time.
+class CSerialPort
+{
+public:
+    CSerialPort() = default;
+    // Opens MakePortName(portNumber); ask IsOpen whether it worked.
+    CSerialPort(int portNumber, int baud, int byteSize, int parity, int stopBits);
+    virtual ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // name is a device path. False when it does not exist, is no tty, is
+    // held by someone else or refuses the settings.
+    bool Open(const wxString& name, int baud, int byteSize, int parity, int stopBits);
+    bool IsOpen() const { return m_open.load(); }
+    // The file descriptor, -1 while not open.
+    int GetHandle() const { return m_fd; }
+    // Copies up to maxBytes of the bytes already received; 0 when nothing is
+    // waiting, on a read error, or when the port is not open. Never waits.
+    int Read(uint8_t* buffer, int maxBytes);
+    virtual void Close();
+
+    // Blocks until bytes are waiting, the port fails, or stop is raised.
+    PortWait WaitForInput(const CStopSignal& stop);
+
+protected:
+    // Read that also tells whether the port has failed (device gone).
+    int ReadChecked(uint8_t* buffer, int maxBytes, bool* failed);
+
+private:
+    int m_fd = -1;
+    std::atomic<bool> m_open{false};
+    std::mutex m_readLock;
+};
