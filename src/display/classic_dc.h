@@ -5,7 +5,8 @@
 // The views are drawn in the model of a classic device context: no
 // antialiasing for shapes and lines, square joins, exact integer pixels.
 // wxGTK draws through cairo, so every DC the display code draws on is put
-// into that mode first.
+// into that mode first. There it also renders text without antialiasing, so
+// every text of a view looks alike whoever draws it.
 void UseClassicDrawing(wxDC& dc);
 
 // A pen of the given colour and width with mitred joins and flat caps, so

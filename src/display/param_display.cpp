@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "display/classic_dc.h"
+
 namespace
 {
 // The label stays legible in small boxes.
@@ -57,6 +59,7 @@ void CParamDisplay::Reset()
 
 void CParamDisplay::DrawLabel(wxDC* dc)
 {
+    UseClassicDrawing(*dc);
     const wxColour oldColour = dc->GetTextForeground();
     const wxFont oldFont = dc->GetFont();
 

@@ -80,6 +80,7 @@ void CRestDisplay::Redraw(wxDC* dc)
 
 void CRestDisplay::DrawCaption(wxDC* dc)
 {
+    UseClassicDrawing(*dc);
     const wxColour oldColour = dc->GetTextForeground();
     const wxFont oldFont = dc->GetFont();
 

@@ -1,5 +1,7 @@
 #include "display/string_display.h"
 
+#include "display/classic_dc.h"
+
 CStringDisplay::CStringDisplay(const wxRect& rect, const wxColour& textColour)
     : CDisplayOf<wxString>(rect, textColour)
 {
@@ -9,6 +11,7 @@ void CStringDisplay::Update(wxDC* dc, const wxString* text)
 {
     if (!dc || !text)
         return;
+    UseClassicDrawing(*dc);
     const wxColour oldColour = dc->GetTextForeground();
     const wxFont oldFont = dc->GetFont();
 
