@@ -20,3 +20,9 @@ inline std::string Utf16File(const std::u16string& text)
 {
     return Utf16Le(u"\uFEFF" + text);
 }
+
+// An ASCII string as 16-bit units.
+inline std::u16string Ascii16(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}

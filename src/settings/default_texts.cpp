@@ -1,0 +1,177 @@
+#include "settings/ui_texts.h"
+
+// The built-in English texts, in id order from UI_TEXT_FIRST.
+const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_COUNT] = {
+    L"Language file not saved in Unicode(LE)! Please save it in Unicode(LE).", // 10000
+    L"Please input valid number for hour.", // 10001
+    L"Please input valid number for minute.", // 10002
+    L"Graph Setting", // 10003
+    L"Ok", // 10004
+    L"Cancel", // 10005
+    L"SpO2", // 10006
+    L"SPO2", // 10007
+    L"Pulse", // 10008
+    L"PULSE", // 10009
+    L"Display Range", // 10010
+    L"Max", // 10011
+    L"Min", // 10012
+    L"Invalid input for", // 10013
+    L".", // 10014
+    L"Should be a value of", // 10015
+    L"Input error", // 10016
+    L"should be larger than", // 10017
+    L"Height /cm", // 10018
+    L"Weight /kg", // 10019
+    L"No device available !", // 10020
+    L"Invalid age!", // 10021
+    L"Invalid height!", // 10022
+    L"Invalid weight!", // 10023
+    L"Connection error : invalid COM number!", // 10024
+    L"Device Error, Please Choose Your Device Model.", // 10025
+    L"File already exists, please use another file name.", // 10026
+    L"Please enter a file name.", // 10027
+    L"SpO2 Report", // 10028
+    L"There was a problem printing. Please check your system's printer settings.", // 10029
+    L"Printing", // 10030
+    L"You canceled printing", // 10031
+    L"There was a problem previewing. Please check your system's printer settings.", // 10032
+    L"Previewing", // 10033
+    L"SpO2 Report Print Preview", // 10034
+    L"Remaining time : [ Estimating ... ]", // 10035
+    L"Remaining time : %2d min %02d sec.", // 10036
+    L"Please wait ", // 10037
+    L"Close this session and exit?", // 10038
+    L"Exit confirm.", // 10039
+    L"Receiving data", // 10040
+    L"Can't open COM %d ! ", // 10041
+    L"Device connected : ", // 10042
+    L"waiting for data ...", // 10043
+    L"SpO2 Report --- ", // 10044
+    L"Summary Report", // 10045
+    L"OxiMetry Report", // 10046
+    L"Strip Chart Report", // 10047
+    L"Full Study Report", // 10048
+    L"Undefined Report! Call support service for help.", // 10049
+    L"User Information", // 10050
+    L"Name", // 10051
+    L"Age", // 10052
+    L"Sex", // 10053
+    L"Male", // 10054
+    L"Female", // 10055
+    L"Recording Date", // 10056
+    L"time", // 10057
+    L"Duration", // 10058
+    L"Analysed", // 10059
+    L"Comments", // 10060
+    L"Below(%)", // 10061
+    L"Time(%)", // 10062
+    L"%SpO2 Level", // 10063
+    L"Event Data", // 10064
+    L"Total Events", // 10065
+    L"Time In Events(min)", // 10066
+    L"Avg. Event Dur.(sec)", // 10067
+    L"Index (1/hr)", // 10068
+    L"% Artifact", // 10069
+    L"Adjusted Index (1/hr)", // 10070
+    L"%SpO2 Data", // 10071
+    L"Basal SpO2(%)", // 10072
+    L"Time(min) < %d%%", // 10073
+    L"Events < %d%%", // 10074
+    L"Minimum SpO2(%)", // 10075
+    L"Avg. Low SpO2(%)", // 10076
+    L"Avg. Low SpO2 < %d%%", // 10077
+    L"Pulse Data", // 10078
+    L"Avg Pulse Rate(bpm)", // 10079
+    L"Low Pulse Rate(bpm)", // 10080
+    L"Analysis Parameters", // 10081
+    L"Desaturation Event: drop in SpO2 by at least %d%% for a minimum duration of %d seconds.", // 10082
+    L"Pulse Event: Change in rate by at least %d bpm for a minimum duration of %d seconds.", // 10083
+    L"Events", // 10084
+    L"Time", // 10085
+    L"Graphic Summary", // 10086
+    L"SpO2       ( 10% per division )", // 10087
+    L"Pulse Rate  ( 10 bpm per division )", // 10088
+    L"SpO2 at", // 10089
+    L"(%) Time  ", // 10090
+    L"SpO2 Events at ", // 10091
+    L"1234", // 10092
+    L"Interpretation", // 10093
+    L"Interpreting Physician", // 10094
+    L"Date", // 10095
+    L"(mm/dd/yy)", // 10096
+    L"Page  %2d  /  %2d", // 10097
+    L" Not Active.", // 10098
+    L" File Data:", // 10099
+    L"New Session", // 10100
+    L"Close Session", // 10101
+    L"File format error, can not open this file!", // 10102
+    L"SpO2 review", // 10103
+    L"Close this session ?", // 10104
+    L"Close confirm", // 10105
+    L"Printing can only be used in single-view mode!", // 10106
+    L"Person", // 10107
+    L"Height", // 10108
+    L"Weight", // 10109
+    L"Start Time", // 10110
+    L"Time Length", // 10111
+    L"sec", // 10112
+    L"min", // 10113
+    L"hour", // 10114
+    L"Warning", // 10115
+    L"Data file broken.", // 10116
+    L"Display Setup", // 10117
+    L"AllData", // 10118
+    L"Time Interval ( HH : MM )", // 10119
+    L"User Information", // 10120
+    L"Connection", // 10121
+    L"Find File", // 10122
+    L"Review", // 10123
+    L"Save", // 10124
+    L"File Name", // 10125
+    L"Choose a file", // 10126
+    L"All Supported Files", // 10127
+    L"Spo2 Review Files", // 10128
+    L"Spo2 Realtime Files", // 10129
+    L"All Files", // 10130
+    L"Desaturation Criteria Level (%)", // 10131
+    L"Minimum Event Duration (sec)", // 10132
+    L"Rate Change For Event", // 10133
+    L"Drop For Event (%)", // 10134
+    L"Pulse Rate Parameters", // 10135
+    L"SpO2 Parameters", // 10136
+    L"Print Settings", // 10137
+    L"Preview", // 10138
+    L"Print", // 10139
+    L"Analysis current screen data", // 10140
+    L"1 Minute Trend", // 10141
+    L"10 Minutes Trend", // 10142
+    L"Set Length Manually", // 10143
+    L"1 Hour Trend", // 10144
+    L"Move left by page", // 10145
+    L"Move left by grid", // 10146
+    L"Move right by grid", // 10147
+    L"Move right by page", // 10148
+    L"Print current trend graph", // 10149
+    L"More Info", // 10150
+    L"Select <1>", // 10151
+    L"Select <2>", // 10152
+    L"Select <3>", // 10153
+    L"Select <4>", // 10154
+    L"Options", // 10155
+    L"Are you sure you do not want to save the data?", // 10156
+    L"Close all sessions and exit?", // 10157
+    L"Save data at view <%d>", // 10158
+    L"Close this session at view<%d> ?", // 10159
+    L"Reset Positions", // 10160
+    L"30 Minutes Trend", // 10161
+    L"Print analysis report", // 10162
+    L"SpO2 Display Range", // 10163
+    L"Pulse Display Range", // 10164
+    L"SpO2 Max (%)", // 10165
+    L"SpO2 Min (%)", // 10166
+    L"Pulse Max", // 10167
+    L"Pulse Min", // 10168
+    L"Choose Language", // 10169
+    L"No language selected, please choose a language.", // 10170
+    L"Menu", // 10171
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdio>
+
+#include <wx/string.h>
+
+#include "settings/ui_texts.h"
+
+// Language files: UTF-16LE text with the byte order mark, one "id=text" per
+// line, kept in Locale/ beside the program. Reading them needs no window;
+// the message about a file without byte order mark is shown by
+// LoadLanguageFile (language_choice.h).
+//
+// Threads: GUI thread only (the results fill the language table).
+
+// The longest line content a file may hold, in 16-bit units: the id, the
+// "=" and the text. A longer line ends the reading of the file.
+constexpr int LANGUAGE_LINE_MAX = 1023;
+
+// Reads the entries of a language file from a stream opened in binary mode
+// and positioned just after the byte order mark, storing every acceptable
+// one (IsAcceptableUiText) in table; a later line for an id wins. Returns
+// the number of entries taken.
+//   - Lines end at CR, LF or CR LF; white space (iswspace) at the start of
+//     a line and after the "=" is skipped, at the end of the id and the
+//     text dropped.
+//   - The id is read like _wtoi: sign and digits up to the first other
+//     character.
+//   - ";" anywhere, and any "=" after the first, start a comment up to the
+//     line end.
+//   - The last line counts only when a line end follows it or it carries a
+//     comment.
+int ParseLanguageFile(UiTextTable& table, FILE* file);
+
+enum class LanguageFileResult
+{
+    NotOpened,       // no such readable file
+    NoByteOrderMark, // opened, but not UTF-16LE with byte order mark
+    Read,
+};
+
+// Makes table a copy of the built-in texts, then reads the file into it.
+// A relative name is looked for in the program directory, then in its
+// Locale/ directory (so names listed from sub-directories of Locale/ load
+// too); an absolute name only as it is.
+LanguageFileResult ReadLanguageFile(const wxString& name, UiTextTable& table);
+
+// Directory that language file names are relative to: the program
+// directory, unless set otherwise (tests use their own directory).
+wxString LanguageBaseDirectory();
+void SetLanguageBaseDirectory(const wxString& dir);
+
+// The directory of language files: Locale/ in the base directory.
+wxString LanguageDirectory();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/string.h>
+
+class wxButton;
+class wxListBox;
+
+// The language dialog: a list of the language files found under Locale/,
+// OK and Cancel. ChooseLanguage (language_choice.h) shows it modally and
+// reads GetChosenName afterwards. GUI thread only.
+class LngDialog : public wxDialog
+{
+public:
+    LngDialog(wxWindow* parent, wxWindowID id);
+
+    // Lists every *.lng file below dir (sub-directories and hidden files
+    // included) by its path relative to dir, and selects the first entry.
+    // A missing directory leaves the list empty.
+    void ListLanguageFiles(const wxString& dir);
+    // Selects the first entry equal to name; no match, or an empty name,
+    // leaves the selection as it was.
+    void SelectLanguageEntry(const wxString& name);
+
+    // The entry the user confirmed with OK; empty until then.
+    const wxString& GetChosenName() const { return m_chosenName; }
+
+private:
+    void OnOk(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    // Ends the dialog with code; outside a modal run (as in tests driving
+    // the dialog from a modal hook) it only records the code.
+    void Finish(int code);
+
+    wxButton* m_cancelButton;
+    wxListBox* m_listBox;
+    wxButton* m_okButton;
+    wxString m_chosenName;
+};
