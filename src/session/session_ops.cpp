@@ -8,36 +8,6 @@
 #include "session/session_files.h"
 #include "settings/ui_texts.h"
 
-namespace
-{
-// A language text is outside input: its "%d" is filled here instead of
-// handing the text to a printf-style formatter.
-wxString FillNumber(const wxString& text, int value)
-{
-    wxString out;
-    bool filled = false;
-    for (size_t i = 0; i < text.length(); ++i)
-    {
-        if (text[i] == '%' && i + 1 < text.length() && text[i + 1] == '%')
-        {
-            out += '%';
-            ++i;
-        }
-        else if (!filled && text[i] == '%' && i + 1 < text.length() && text[i + 1] == 'd')
-        {
-            out << value;
-            filled = true;
-            ++i;
-        }
-        else
-        {
-            out += text[i];
-        }
-    }
-    return out;
-}
-} // namespace
-
 void SPO2Frm::TakePersonInfo(int n, const NewPersonDlg& dlg)
 {
     FillPersonInfo(Slot(n).person, dlg.GetDetails());
@@ -63,7 +33,7 @@ bool SPO2Frm::WriteRecords(const CPacketRing& ring, wxFile& file, int offset)
 bool SPO2Frm::AskSaveSession(int n)
 {
     DeviceSlot& slot = Slot(n);
-    NewPersonDlg dlg(this, 1, FillNumber(LangText(10158), n + 1), wxDefaultPosition, wxDefaultSize,
+    NewPersonDlg dlg(this, 1, FormatLangText(10158, n + 1), wxDefaultPosition, wxDefaultSize,
                      wxCAPTION);
     dlg.SetSaveMode();
     dlg.FillFromPersonInfo(&slot.person);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <wx/datetime.h>
@@ -207,4 +210,28 @@ TEST(SessionFiles, ReadOnlyDataDirectoryIsReported)
     EXPECT_EQ(r.failedPath, data + "/abc.spo");
     EXPECT_EQ(r.reason, wxSysErrorMsgStr(EACCES));
     EXPECT_EQ(ListDirectory(data), "");
+}
+
+// A write that fails part-way (here: the file size limit, standing in for a
+// full disk) leaves no truncated file under the chosen name.
+TEST(SessionFiles, WriteFailingPartWayLeavesNoTruncatedFile)
+{
+    TempDir tmp;
+    TestRing t;
+    for (int i = 0; i < 500; ++i)
+        t.Add(97, 60);
+
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SessionWriteResult r = WriteSessionFiles(tmp.Path(), "big", HeaderFor(t.ring, ""), t.ring);
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failedPath, tmp.File("big.spo"));
+    EXPECT_EQ(r.reason, wxSysErrorMsgStr(EFBIG));
+    EXPECT_EQ(ListDirectory(tmp.Path()), "");
 }

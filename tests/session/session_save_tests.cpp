@@ -220,6 +220,7 @@ TEST_F(SessionSave, PathAsFileNameIsRefusedInTheDialog)
 
 TEST_F(SessionSave, SexIsReadInTheCurrentLanguage)
 {
+    const UiTextTable before = LanguageTable();
     LanguageTable() = DefaultUiTextTable();
     LanguageTable()[10054] = L"M\u00E4nnlich";
     LanguageTable()[10055] = L"Weiblich";
@@ -237,6 +238,7 @@ TEST_F(SessionSave, SexIsReadInTheCurrentLanguage)
     const std::string spo = ReadFileBytes(DataFile("de.spo"));
     ASSERT_EQ(spo.size(), 669u);
     EXPECT_EQ(spo[148], 1);
+    LanguageTable() = before;
 }
 
 TEST_F(SessionSave, ClosingASlotSavesBeforeTheRingIsCleared)
