@@ -42,12 +42,13 @@ bool WaitFor(const std::function<bool()>& pred, int timeoutMs)
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return pred();
-        if (wxTheApp)
+        // wxAppConsole, not wxTheApp: the window-free tests link wxBase only.
+        if (wxAppConsole* app = wxAppConsole::GetInstance())
         {
             if (wxEventLoopBase::GetActive())
-                wxTheApp->Yield(true);
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->ProcessIdle();
+                app->Yield(true);
+            app->ProcessPendingEvents();
+            app->ProcessIdle();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
