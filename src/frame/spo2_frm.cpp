@@ -3,6 +3,7 @@
 #include <wx/icon.h>
 #include <wx/msgdlg.h>
 
+#include "resources/images.h"
 #include "settings/ui_texts.h"
 
 wxBEGIN_EVENT_TABLE(SPO2Frm, wxFrame)
@@ -23,6 +24,7 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
 
     SetOwnBackgroundColour(wxColour(160, 160, 160));
     BuildControls();
+    SetIcon(ResourceIcon("I0"));
     SetDetection(true);
 }
 
