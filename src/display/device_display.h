@@ -1,26 +1,178 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include <wx/bitmap.h>
 #include <wx/colour.h>
+#include <wx/dcmemory.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
-// Placeholder until the device view lands.
-class CDeviceDisplay
+#include "display/alarm_box.h"
+#include "display/alarm_lines.h"
+#include "display/display_in_rect.h"
+#include "display/param_display.h"
+#include "display/rest_display.h"
+#include "display/time_labels.h"
+#include "display/trend_chart.h"
+#include "display/wave_display.h"
+
+class CPacketRing;
+
+// The elements of a view, in the order of their rectangles.
+enum DeviceViewElement
+{
+    VIEW_SPO2 = 0,
+    VIEW_PULSE,
+    VIEW_PANEL,
+    VIEW_WAVE,
+    VIEW_ELEMENT_COUNT
+};
+
+// Everything the user sees of one oximeter: the SpO2 and pulse numbers on the
+// right, the pleth wave and the pulse panel along the bottom, the trend chart
+// at the top left and, while an alarm holds, a see-through alarm box over the
+// chart.
+//
+// The view is no window. It draws into its own off-screen canvas (view
+// coordinates, origin (0, 0)) and copies finished areas of it to the frame at
+// the view's origin (frame client coordinates).
+//
+// Getting the areas to the screen:
+// - A DC that keeps what is drawn on it (a wxMemoryDC, a printer DC, the
+//   wxPaintDC of a paint event) may be given to Update and Paint, which copy
+//   the finished areas onto it at once.
+// - Outside a paint event wxGTK3 keeps nothing drawn on a window, so the
+//   frame draws into the canvas and lets a paint event copy from it:
+//     live data (a frame that reaches the screen at once):
+//         for (const wxRect& r : view.UpdateOnCanvas(ring)) frame.RefreshRect(r, false);
+//         frame.Update();
+//     any other frame:  view.Update(nullptr, &ring);
+//     a view drawn "at once" (cursor moved, trend reloaded, session closed):
+//         frame.RefreshRect(view.PaintOnCanvas(drawChart, rebuild), false);
+//         frame.Update();
+//     OnPaint (never erases the background):
+//         wxPaintDC dc(&frame);
+//         for (wxRegionIterator it(frame.GetUpdateRegion()); it; ++it)
+//             for each view: view.PaintArea(dc, it.GetRect());
+//   PaintArea only copies, so a paint brought on by a live update shows
+//   exactly what the update drew. A view whose size changed, or that was
+//   just made active, draws itself whole at its next PaintArea first (the
+//   chart as last composed).
+//
+// Thread rules: GUI thread only; the data path calls Update under the frame
+// lock and the slot lock. No locking of its own.
+class CDeviceDisplay : public CDisplayOf<CPacketRing>
 {
 public:
+    // rect: the view in frame client coordinates; caption: " < n > " with the
+    // slot number; the colours of the SpO2 and the pulse numbers and curves.
     CDeviceDisplay(const wxRect& rect, const wxString& caption, const wxColour& spo2Colour,
-                   const wxColour& pulseColour)
-        : m_rect(rect), m_caption(caption), m_spo2Colour(spo2Colour), m_pulseColour(pulseColour)
-    {
-    }
-    virtual ~CDeviceDisplay() = default;
+                   const wxColour& pulseColour);
+    ~CDeviceDisplay() override;
 
-    bool HasAlarm() const { return false; }
-    virtual void Reset() {}
+    // Lays the view out in rect (frame client coordinates). The canvas grows
+    // when rect is larger than it; it never shrinks.
+    void SetRect(const wxRect& rect) override;
+    // An inactive view draws nothing (hidden by the layout).
+    void SetActive(bool active);
+    bool IsActive() const { return active; }
+    const wxRect& GetScreenRect() const { return screenRect; }
+
+    // For every decoded frame of the slot. The wave advances on every call;
+    // the numbers, the alarm lines and the trend once per stored record of
+    // ring. With dc (and while active) the pulse panel is updated too and the
+    // changed areas are drawn and copied onto dc at once. Without dc all
+    // state advances but nothing is copied (the numbers show at the next
+    // full paint). Without a ring nothing happens.
+    void Update(wxDC* dc, const CPacketRing* ring) override;
+    // As Update with a DC, but the areas only reach the canvas; returns them
+    // in frame client coordinates, for RefreshRect (empty while inactive).
+    std::vector<wxRect> UpdateOnCanvas(const CPacketRing& ring);
+
+    // The whole view drawn anew and copied onto dc at the view's origin.
+    // drawChart: compose the chart again instead of showing its last picture;
+    // rebuild: then also redraw its curves and axes. Nothing while inactive.
+    void Paint(wxDC& dc, bool drawChart, bool rebuild);
+    // As Paint, into the canvas only; returns the area to refresh (frame
+    // client coordinates; empty while inactive).
+    wxRect PaintOnCanvas(bool drawChart, bool rebuild);
+    // Copies the part of the canvas inside area (frame client coordinates)
+    // onto dc at the same place, for a paint event. Nothing while inactive.
+    void PaintArea(wxDC& dc, const wxRect& area);
+
+    // An alarm condition held at the last stored record.
+    bool HasAlarm() const { return alarmLines.HasAlarm(); }
+
+    // A right click or drag at p (frame client coordinates). On the chart: its
+    // hit code, where a level picked on the SpO2 axis (1..9999) or the pulse
+    // axis (10000 + level) becomes that alarm limit; 20001 in the plot.
+    // Otherwise 0. The caller redraws the view after a non-zero code.
+    int HandleChartPoint(const wxPoint& p);
+
+    // Refills the chart from ring with a window of length seconds, ticks every
+    // gridStep seconds labelled by formatter: ending at the newest record
+    // (followNewest) or moved by shift seconds. Draws nothing: the caller
+    // redraws the view with the chart composed and rebuilt.
+    void LoadTrend(TrendLabelFormatter formatter, int length, int gridStep, const CPacketRing& ring,
+                   bool followNewest, int shift);
+
+    // Back to an empty session: numbers "--" and "---", flat wave, empty bar,
+    // empty chart, no alarm. Limits, chart window length and markers stay.
+    // Draws nothing.
+    void Reset() override;
+
+    // The chart's print drawing at (0, 0) of dc, in colour or black on white.
+    void PrintChart(wxDC& dc, bool colour);
+    wxSize GetChartSize() const { return trendChart->GetSize(); }
+    CTrendChart* GetTrendChart() { return trendChart.get(); }
+
+    // State, for reading.
+    const wxRect& GetElementRect(DeviceViewElement e) const { return elementRects[e]; }
+    const wxString& GetSpo2Text() const { return spo2Display->GetValue(); }
+    const wxString& GetPulseText() const { return pulseDisplay->GetValue(); }
+    const CAlarmLines& GetAlarmLines() const { return alarmLines; }
+    int GetSpo2Limit() const { return spo2Limit; }
+    int GetPulseLimit() const { return pulseLimit; }
+    unsigned GetTrendFed() const { return trendFed; }
+    wxSize GetCanvasSize() const { return canvas->GetSize(); }
+    const wxString& GetCaption() const { return caption; }
 
 private:
-    wxRect m_rect;
-    wxString m_caption;
-    wxColour m_spo2Colour;
-    wxColour m_pulseColour;
+    void MakeCanvas(const wxSize& size);
+    void Advance(const CPacketRing& ring, wxDC* screen, std::vector<wxRect>* areas);
+    void DrawAll(bool drawChart, bool rebuild);
+    void DrawAlarmBox();
+    void DrawViewFrame();
+    // A finished area (view coordinates): the view frame is drawn, then the
+    // area goes to screen and/or areas (frame client coordinates).
+    void Show(const wxRect& area, wxDC* screen, std::vector<wxRect>* areas);
+    wxRect ChartArea() const;
+
+    wxPoint origin;
+    wxRect screenRect;
+    std::unique_ptr<wxMemoryDC> canvasDC;
+    std::unique_ptr<wxBitmap> canvas;
+    wxString caption;
+    bool active = true;
+    // True until the canvas holds the whole view at its current size.
+    bool canvasStale = true;
+
+    std::unique_ptr<CParamDisplay> spo2Display;
+    std::unique_ptr<CParamDisplay> pulseDisplay;
+    std::unique_ptr<CWaveDisplay> waveDisplay;
+    std::unique_ptr<CRestDisplay> pulsePanel;
+    CDisplayInRect* elements[VIEW_ELEMENT_COUNT];
+    wxRect elementRects[VIEW_ELEMENT_COUNT];
+    std::unique_ptr<CTrendChart> trendChart;
+
+    unsigned trendFed = 0;
+    int spo2Limit = DEFAULT_SPO2_LIMIT;
+    int pulseLimit = DEFAULT_PULSE_LIMIT;
+    CAlarmLines alarmLines;
+    CAlarmBox alarmBox;
+    int lastSpo2 = -1;
+    int lastPulse = -1;
+    unsigned seenCount = 0;
 };

@@ -1,0 +1,329 @@
+#include "display/device_display.h"
+
+#include <algorithm>
+
+#include "device/packet_ring.h"
+#include "display/classic_dc.h"
+#include "display/trend_load.h"
+#include "settings/ui_texts.h"
+
+namespace
+{
+constexpr int WARNING_TEXT_ID = 10115;
+
+const wxColour VIEW_FRAME_COLOUR(255, 255, 255);
+const wxColour CHART_TEXT_COLOUR(255, 255, 255);
+
+// The wave: 300 samples between -3 (bottom edge) and 130 (top edge), so a
+// pleth value of 0..127 keeps clear of both edges.
+constexpr int WAVE_SAMPLES = 300;
+constexpr int WAVE_MIN = -3;
+constexpr int WAVE_MAX = 130;
+
+// The chart: a 10-minute window of minutes; SpO2 70..100 on the left, pulse
+// 30..255 on the right.
+constexpr int DEFAULT_TREND_SECONDS = 600;
+constexpr int DEFAULT_TREND_GRID = 60;
+} // namespace
+
+CDeviceDisplay::CDeviceDisplay(const wxRect& rect, const wxString& caption,
+                               const wxColour& spo2Colour, const wxColour& pulseColour)
+    : CDisplayOf<CPacketRing>(rect, DISPLAY_BACKGROUND),
+      caption(caption),
+      alarmLines(wxString(LangText(WARNING_TEXT_ID)) + "  " + caption)
+{
+    MakeCanvas(rect.GetSize());
+
+    trendChart = std::make_unique<CTrendChart>(
+        wxSize(1, 1), wxBrush(DISPLAY_BACKGROUND), DISPLAY_FRAME_COLOUR, 0, 300, 60,
+        CHART_TEXT_COLOUR, "Spo2 (%)", 100, 70, 5, spo2Colour, "Pulse (bpm)", 255, 30, 15,
+        pulseColour);
+    trendChart->SetXAxis(FormatMinutesLabel, 0, DEFAULT_TREND_SECONDS, DEFAULT_TREND_GRID);
+
+    spo2Display = std::make_unique<CParamDisplay>(elementRects[VIEW_SPO2], "SPO2 (%)", "--",
+                                                  spo2Colour);
+    pulseDisplay = std::make_unique<CParamDisplay>(elementRects[VIEW_PULSE], "PULSE (bpm)", "---",
+                                                   pulseColour);
+    pulsePanel = std::make_unique<CRestDisplay>(elementRects[VIEW_PANEL], caption);
+    waveDisplay = std::make_unique<CWaveDisplay>(elementRects[VIEW_WAVE], WAVE_SAMPLES, WAVE_MIN,
+                                                 WAVE_MAX, pulseColour);
+    elements[VIEW_SPO2] = spo2Display.get();
+    elements[VIEW_PULSE] = pulseDisplay.get();
+    elements[VIEW_PANEL] = pulsePanel.get();
+    elements[VIEW_WAVE] = waveDisplay.get();
+
+    SetRect(rect);
+}
+
+CDeviceDisplay::~CDeviceDisplay()
+{
+    canvasDC->SelectObject(wxNullBitmap);
+}
+
+void CDeviceDisplay::MakeCanvas(const wxSize& size)
+{
+    if (canvasDC)
+        canvasDC->SelectObject(wxNullBitmap);
+    // A view laid out to nothing still gets a canvas: a bitmap needs a pixel.
+    canvas = std::make_unique<wxBitmap>(std::max(1, size.x), std::max(1, size.y));
+    canvasDC = std::make_unique<wxMemoryDC>(*canvas);
+    UseClassicDrawing(*canvasDC);
+    canvasDC->SetFont(*wxNORMAL_FONT);
+    canvasDC->SetBackground(wxBrush(DISPLAY_BACKGROUND));
+    canvasDC->Clear();
+    canvasStale = true;
+}
+
+void CDeviceDisplay::SetRect(const wxRect& r)
+{
+    const bool resized = r.GetSize() != screenRect.GetSize();
+    screenRect = r;
+    origin = r.GetTopLeft();
+    CDisplayInRect::SetRect(wxRect(0, 0, r.width, r.height));
+
+    const int W = r.width;
+    const int H = r.height;
+    const int q = W / 4;
+    const int t = H / 3;
+    elementRects[VIEW_SPO2] = wxRect(W - q, 0, q, t);
+    elementRects[VIEW_PULSE] = wxRect(W - q, t, q, t);
+    elementRects[VIEW_PANEL] = wxRect(W - q, 2 * t, q, H - 2 * t);
+    elementRects[VIEW_WAVE] = wxRect(0, 2 * t, W - q, H - 2 * t);
+    for (int e = 0; e < VIEW_ELEMENT_COUNT; ++e)
+        elements[e]->SetRect(elementRects[e]);
+    trendChart->SetSize(wxSize(W - q, 2 * t));
+
+    const wxSize have = canvas->GetSize();
+    if (W > have.x || H > have.y)
+        MakeCanvas(wxSize(std::max(W, have.x), std::max(H, have.y)));
+    // Moving the view keeps its picture; a new size lays everything out anew.
+    if (resized)
+        canvasStale = true;
+}
+
+void CDeviceDisplay::SetActive(bool on)
+{
+    // While inactive the canvas fell behind the view's state.
+    if (on && !active)
+        canvasStale = true;
+    active = on;
+}
+
+wxRect CDeviceDisplay::ChartArea() const
+{
+    return wxRect(wxPoint(0, 0), trendChart->GetSize());
+}
+
+void CDeviceDisplay::DrawViewFrame()
+{
+    UseClassicDrawing(*canvasDC);
+    canvasDC->SetPen(ClassicPen(VIEW_FRAME_COLOUR, 1));
+    canvasDC->SetBrush(*wxTRANSPARENT_BRUSH);
+    canvasDC->DrawRectangle(rect);
+    canvasDC->SetPen(wxNullPen);
+    canvasDC->SetBrush(wxNullBrush);
+}
+
+void CDeviceDisplay::Show(const wxRect& area, wxDC* screen, std::vector<wxRect>* areas)
+{
+    DrawViewFrame();
+    if (screen)
+        screen->Blit(origin.x + area.x, origin.y + area.y, area.width, area.height,
+                     canvasDC.get(), area.x, area.y, wxCOPY);
+    if (areas)
+        areas->push_back(wxRect(origin + area.GetTopLeft(), area.GetSize()));
+}
+
+void CDeviceDisplay::DrawAlarmBox()
+{
+    if (alarmLines.HasAlarm())
+        alarmBox.Draw(*canvasDC, trendChart->GetSize(), rect, alarmLines);
+}
+
+void CDeviceDisplay::Update(wxDC* dc, const CPacketRing* ring)
+{
+    if (ring)
+        Advance(*ring, dc, nullptr);
+}
+
+std::vector<wxRect> CDeviceDisplay::UpdateOnCanvas(const CPacketRing& ring)
+{
+    std::vector<wxRect> areas;
+    Advance(ring, nullptr, &areas);
+    return areas;
+}
+
+void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, std::vector<wxRect>* areas)
+{
+    const bool draw = active && (screen || areas);
+    const OxiPacket& current = ring.Current();
+
+    const int sample = current.Wave();
+    waveDisplay->Update(canvasDC.get(), &sample);
+    if (draw)
+    {
+        const PulsePanelData panel{current.BarLevel(), current.Beat() ? 1 : 0};
+        pulsePanel->Update(canvasDC.get(), &panel);
+        const wxRect& wave = elementRects[VIEW_WAVE];
+        Show(wxRect(wave.x, wave.y, wave.width + elementRects[VIEW_PANEL].width, wave.height),
+             screen, areas);
+    }
+
+    // The rest follows the stored records: once a second.
+    if (ring.Count() <= seenCount)
+        return;
+    seenCount = ring.Count();
+    const bool valid = ring.IsCurrentValid();
+
+    lastSpo2 = current.Spo2();
+    wxString spo2Text = wxString::Format("%d", lastSpo2);
+    if (!valid)
+        spo2Text = "--";
+    else if (ring.RampDisplayValue() != 0)
+        spo2Text = wxString::Format("%d", ring.RampDisplayValue());
+    spo2Display->Update(draw ? canvasDC.get() : nullptr, &spo2Text);
+    if (draw)
+        Show(elementRects[VIEW_SPO2], screen, areas);
+
+    lastPulse = current.PulseRate();
+    const wxString pulseText = valid ? wxString::Format("%d", lastPulse) : wxString("---");
+    pulseDisplay->Update(draw ? canvasDC.get() : nullptr, &pulseText);
+    if (draw)
+        Show(elementRects[VIEW_PULSE], screen, areas);
+
+    alarmLines.Evaluate(lastSpo2, valid, lastPulse, spo2Limit, pulseLimit);
+
+    if (trendFed < ring.Count())
+    {
+        trendFed = ring.Count();
+        const OxiPacket* latest = ring.Latest();
+        int pair[2] = {INVALID_TREND_VALUE, INVALID_TREND_VALUE};
+        if (ring.IsLatestValid())
+        {
+            pair[0] = latest->Spo2();
+            pair[1] = latest->PulseRate();
+        }
+        trendChart->AddPoint(draw ? canvasDC.get() : nullptr, wxPoint(0, 0), pair);
+        if (draw)
+        {
+            DrawAlarmBox();
+            Show(ChartArea(), screen, areas);
+        }
+    }
+}
+
+void CDeviceDisplay::DrawAll(bool drawChart, bool rebuild)
+{
+    for (CDisplayInRect* element : elements)
+        element->Redraw(canvasDC.get());
+    trendChart->Draw(*canvasDC, wxPoint(0, 0), drawChart, rebuild);
+    DrawAlarmBox();
+    DrawViewFrame();
+    canvasStale = false;
+}
+
+void CDeviceDisplay::Paint(wxDC& dc, bool drawChart, bool rebuild)
+{
+    if (!active)
+        return;
+    DrawAll(drawChart, rebuild);
+    dc.Blit(origin.x, origin.y, screenRect.width, screenRect.height, canvasDC.get(), 0, 0, wxCOPY);
+}
+
+wxRect CDeviceDisplay::PaintOnCanvas(bool drawChart, bool rebuild)
+{
+    if (!active)
+        return wxRect();
+    DrawAll(drawChart, rebuild);
+    return screenRect;
+}
+
+void CDeviceDisplay::PaintArea(wxDC& dc, const wxRect& area)
+{
+    if (!active)
+        return;
+    const wxRect part = area.Intersect(screenRect);
+    if (part.IsEmpty())
+        return;
+    if (canvasStale)
+        DrawAll(false, false);
+    dc.Blit(part.x, part.y, part.width, part.height, canvasDC.get(), part.x - origin.x,
+            part.y - origin.y, wxCOPY);
+}
+
+int CDeviceDisplay::HandleChartPoint(const wxPoint& p)
+{
+    const wxPoint l = p - origin;
+    const wxSize chart = trendChart->GetSize();
+    // Points left of or above the view pass too: a drag that leaves the view
+    // keeps setting the axis it started on.
+    if (!(l.x < chart.x && l.y < chart.y))
+        return 0;
+    const int code = trendChart->HitTest(l);
+    if (code > 0 && code < 10000)
+        spo2Limit = code;
+    else if (code > 10000 && code < 20000)
+        pulseLimit = code - 10000;
+    return code;
+}
+
+void CDeviceDisplay::LoadTrend(TrendLabelFormatter formatter, int length, int gridStep,
+                               const CPacketRing& ring, bool followNewest, int shift)
+{
+    const unsigned count = ring.Count();
+    const unsigned capacity = ring.Capacity();
+    trendFed = count;
+
+    const TrendLoadPlan plan =
+        PlanTrendLoad(trendChart->GetXMin(), length, count, capacity, followNewest, shift);
+    trendChart->SetXAxis(formatter, plan.axisStart, plan.axisStart + length, gridStep);
+    if (plan.empty)
+        return;
+
+    auto add = [this, &ring](unsigned i) {
+        int pair[2] = {INVALID_TREND_VALUE, INVALID_TREND_VALUE};
+        if (ring.IsValidAt(i))
+        {
+            pair[0] = ring.Get(i)->Spo2();
+            pair[1] = ring.Get(i)->PulseRate();
+        }
+        trendChart->AddPoint(nullptr, wxPoint(0, 0), pair);
+    };
+
+    const long long start = plan.first;
+    long long i = start;
+    // A window that begins in a gap starts at the last valid level before it,
+    // so its first point is no axis minimum.
+    if (start > 0 && !ring.IsValidAt(static_cast<unsigned>(start)))
+    {
+        for (long long j = start - 1; j >= 0; --j)
+        {
+            if (ring.IsValidAt(static_cast<unsigned>(j)))
+            {
+                add(static_cast<unsigned>(j));
+                i = start + 1;
+                break;
+            }
+        }
+    }
+    for (; i <= start + length && i < count && i < capacity; ++i)
+        add(static_cast<unsigned>(i));
+}
+
+void CDeviceDisplay::Reset()
+{
+    lastSpo2 = -1;
+    lastPulse = -1;
+    trendFed = 0;
+    seenCount = 0;
+    alarmLines.Clear();
+    for (CDisplayInRect* element : elements)
+        element->Reset();
+    trendChart->Reset();
+    canvasStale = true;
+}
+
+void CDeviceDisplay::PrintChart(wxDC& dc, bool colour)
+{
+    trendChart->DrawForPrint(dc, wxPoint(0, 0), colour);
+}
