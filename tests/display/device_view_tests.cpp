@@ -633,3 +633,46 @@ TEST(DeviceView, ResetStartsAFreshSessionAndKeepsTheLimits)
     ASSERT_EQ(view->GetAlarmLines().Count(), 4);
     EXPECT_EQ(view->GetAlarmLines().Line(1), "Spo2 below 90 !");
 }
+
+TEST(DeviceView, AlarmBoxOverASmallChartStaysInTheView)
+{
+    Device device;
+    for (int i = 0; i < 3; ++i)
+        device.Store(Reading{98, 200});
+    struct Case
+    {
+        const char* what;
+        wxRect rect;
+    };
+    const Case cases[] = {
+        {"chart narrower and lower than the box", wxRect(20, 10, 200, 150)},
+        {"hidden layout of one pixel", wxRect(0, 0, 1, 1)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto view = MakeView(c.rect);
+        ElementCanvas screen(260, 200);
+        view->Update(screen.DC(), &device.ring);
+        ASSERT_TRUE(view->HasAlarm());
+        view->Paint(*screen.DC(), true, true);
+        const wxImage image = screen.Snapshot();
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 260; ++x)
+            {
+                if (!c.rect.Contains(x, y))
+                {
+                    ASSERT_EQ(PixelAt(image, x, y), MARKER) << x << "," << y;
+                }
+            }
+    }
+    // Cut off at the top, the box keeps its left frame.
+    auto view = MakeView(wxRect(20, 10, 400, 150));
+    view->Update(nullptr, &device.ring);
+    ElementCanvas screen(440, 170);
+    view->Paint(*screen.DC(), true, true);
+    const wxRect box = CAlarmBox::BoxRect(view->GetChartSize());
+    ASSERT_LT(box.y, 0) << "a chart lower than the box";
+    EXPECT_EQ(PixelAt(screen.Snapshot(), 20 + box.x, 10 + 20), BLACK);
+    EXPECT_EQ(PixelAt(screen.Snapshot(), 20 + box.x + 2, 10 + 20), TINT);
+}
