@@ -5,10 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include <wx/dcclient.h>
+#include <wx/frame.h>
+#include <wx/region.h>
+
 #include "device/packet_ring.h"
 #include "display/chart_axis.h"
 #include "display/classic_dc.h"
 #include "display/device_display.h"
+#include "test_support.h"
 #include "element_canvas.h"
 
 namespace
@@ -675,4 +680,49 @@ TEST(DeviceView, AlarmBoxOverASmallChartStaysInTheView)
     ASSERT_LT(box.y, 0) << "a chart lower than the box";
     EXPECT_EQ(PixelAt(screen.Snapshot(), 20 + box.x, 10 + 20), BLACK);
     EXPECT_EQ(PixelAt(screen.Snapshot(), 20 + box.x + 2, 10 + 20), TINT);
+}
+
+namespace
+{
+// A window that paints the way the main frame is meant to: never erasing,
+// copying each updated rectangle from the view's canvas.
+class PaintedWindow : public wxFrame
+{
+public:
+    explicit PaintedWindow(CDeviceDisplay& view)
+        : wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(500, 400)), view(view)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            for (wxRegionIterator it(GetUpdateRegion()); it; ++it)
+            {
+                painted.Union(it.GetRect());
+                this->view.PaintArea(dc, it.GetRect());
+            }
+        });
+    }
+
+    CDeviceDisplay& view;
+    wxRegion painted;
+};
+} // namespace
+
+TEST(DeviceView, LiveAreasArePaintedAtOnceThroughTheWindowsPaintHandler)
+{
+    auto view = MakeView(wxRect(20, 10, 400, 300));
+    PaintedWindow* window = new PaintedWindow(*view);
+    window->Show();
+    ASSERT_TRUE(WaitFor([&] { return !window->painted.IsEmpty(); }));
+
+    Device device;
+    device.Store(Reading{97, 80});
+    window->painted.Clear();
+    for (const wxRect& r : view->UpdateOnCanvas(device.ring))
+        window->RefreshRect(r, false);
+    window->Update();
+    // Synchronous: the areas were painted before Update returned.
+    for (wxRect r : {wxRect(20, 210, 400, 100), wxRect(320, 10, 100, 100), wxRect(20, 10, 300, 200)})
+        EXPECT_EQ(window->painted.Contains(r), wxInRegion) << r.x << "," << r.y;
+    delete window;
 }
