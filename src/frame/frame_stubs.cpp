@@ -11,22 +11,3 @@ void SPO2Frm::SetSlotState(int n, SlotState s)
 {
     slots[n]->state = s;
 }
-
-void SPO2Frm::StartDetection()
-{
-}
-
-void SPO2Frm::StopDetection()
-{
-}
-
-void SPO2Frm::CloseSlot(int n)
-{
-    slots[n]->reader.reset();
-    SaveSessionFiles(n);
-    slots[n]->ring->Clear();
-    slots[n]->view->Reset();
-    slots[n]->person.Clear();
-    slots[n]->fileName = "";
-    SetSlotState(n, SlotState::Idle);
-}

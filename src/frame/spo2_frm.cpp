@@ -8,6 +8,9 @@
 
 wxBEGIN_EVENT_TABLE(SPO2Frm, wxFrame)
     EVT_CLOSE(SPO2Frm::OnClose)
+    EVT_COMMAND(1, EVT_SERIAL_BYTES, SPO2Frm::OnSerialBytes)
+    EVT_COMMAND(1, EVT_SLOT_BYTES_READY, SPO2Frm::OnSlotBytesReady)
+    EVT_COMMAND(1, EVT_DEVICE_CONTROL, SPO2Frm::OnDeviceControl)
 wxEND_EVENT_TABLE()
 
 SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,

@@ -1,0 +1,140 @@
+#include "device/detection.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "device/detection_ports.h"
+#include "device/oxi_packet.h"
+#include "device/serial_port.h"
+#include "device/usb_bridge.h"
+
+namespace
+{
+void SleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+} // namespace
+
+int DetectionControl(int value)
+{
+    // A function-local lock is made on first use and lives until exit.
+    static std::mutex lock;
+    static int control = DETECTION_IDLE;
+    std::lock_guard<std::mutex> guard(lock);
+    if (value != DETECTION_QUERY)
+        control = value;
+    return control;
+}
+
+bool IsOximeterProbe(const uint8_t* bytes, int got)
+{
+    if (got != PROBE_BYTES)
+        return false;
+    int frames = 0;
+    ScanFrames(bytes, got, [&frames](const uint8_t*) { ++frames; });
+    return frames >= PROBE_MIN_FRAMES;
+}
+
+bool ProbePort(int port, int baud, const DetectionTiming& timing)
+{
+    uint8_t buffer[PROBE_BYTES];
+    int got = 0;
+    {
+        CSerialPort probe(port, baud, 8, ODDPARITY, ONESTOPBIT);
+        // Nothing can come from a port that did not open: no point waiting.
+        if (!probe.IsOpen())
+            return false;
+        got = probe.Read(buffer, PROBE_BYTES);
+        const int step = std::max(1, timing.probeStepMs);
+        int waited = 0;
+        while (got < PROBE_BYTES && waited < timing.probeTimeoutMs)
+        {
+            SleepMs(step);
+            waited += step;
+            got += probe.Read(buffer + got, PROBE_BYTES - got);
+        }
+    }
+    return IsOximeterProbe(buffer, got);
+}
+
+std::vector<PortCandidate> BuildCandidateList()
+{
+    std::vector<PortCandidate> list;
+    std::vector<int> bridges;
+    ListBridgePorts(bridges);
+    for (int port : bridges)
+        list.push_back({port, BRIDGE_BAUD});
+
+    for (int n = 1; n <= MAX_COM_PORT; ++n)
+    {
+        // A bridge port is probed at the bridge speed only.
+        const bool listed =
+            std::any_of(list.begin(), list.end(), [n](const PortCandidate& c) { return c.port == n; });
+        if (!listed && IsSerialPortPresent(n) && CanOpenPort(n))
+            list.push_back({n, SERIAL_BAUD});
+    }
+    return list;
+}
+
+DetectionThread::DetectionThread(Hooks hooks, const DetectionTiming& timing)
+    : m_hooks(std::move(hooks)), m_timing(timing)
+{
+    m_timing.stepsPerScan = std::max(1, m_timing.stepsPerScan);
+    try
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread: no automatic detection, the rest of the program works.
+    }
+}
+
+DetectionThread::~DetectionThread()
+{
+    if (m_thread.joinable())
+    {
+        DetectionControl(DETECTION_EXIT);
+        m_thread.join();
+    }
+}
+
+void DetectionThread::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void DetectionThread::Run()
+{
+    int counter = -1;
+    for (;;)
+    {
+        do
+        {
+            if (DetectionControl(DETECTION_QUERY) == DETECTION_EXIT)
+                return;
+            SleepMs(m_timing.stepMs);
+            counter = (counter + 1) % m_timing.stepsPerScan;
+        } while (counter != 0);
+
+        if (DetectionControl(DETECTION_QUERY) == DETECTION_IDLE)
+            continue;
+        if (m_hooks.hasIdleSlot && !m_hooks.hasIdleSlot())
+            continue;
+        Scan();
+    }
+}
+
+void DetectionThread::Scan()
+{
+    for (const PortCandidate& c : BuildCandidateList())
+    {
+        if (ProbePort(c.port, c.baud, m_timing) && m_hooks.requestConnect)
+            m_hooks.requestConnect(c.port, c.baud);
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <thread>
+#include <vector>
+
+// Finding oximeters by themselves: a background thread that, while a device
+// slot is free, lists the serial ports nobody holds, listens briefly to each
+// and asks for a connection when a port carries synced oximeter frames.
+
+constexpr int DETECTION_STEP_MS = 50;          // sleep step of the detection thread
+constexpr int DETECTION_STEPS_PER_SCAN = 50;   // so a scan starts about every 2.5 s
+constexpr int MAX_COM_PORT = 31;               // COM1..COM31 are examined
+constexpr int BRIDGE_BAUD = 19200;             // USB-to-UART bridge ports
+constexpr int SERIAL_BAUD = 4800;              // every other port
+constexpr int PROBE_BYTES = 20;
+constexpr int PROBE_TIMEOUT_MS = 500;
+constexpr int PROBE_MIN_FRAMES = 3;
+
+// Values of the process-wide detection control.
+constexpr int DETECTION_IDLE = 0;   // also the value before first use
+constexpr int DETECTION_RUN = 1;
+constexpr int DETECTION_EXIT = -1;
+constexpr int DETECTION_QUERY = 256;
+
+// The process-wide detection control. DetectionControl(DETECTION_QUERY)
+// returns the current value; any other value is stored and returned.
+// Thread rules: any thread; guarded by its own lock.
+int DetectionControl(int value);
+
+// How long the detection thread sleeps and probes. The program uses the
+// defaults; tests shorten them.
+struct DetectionTiming
+{
+    int stepMs = DETECTION_STEP_MS;
+    int stepsPerScan = DETECTION_STEPS_PER_SCAN;
+    int probeTimeoutMs = PROBE_TIMEOUT_MS;
+    int probeStepMs = DETECTION_STEP_MS;
+};
+
+struct PortCandidate
+{
+    int port;
+    int baud;
+};
+
+// The verdict on what a probe read: all PROBE_BYTES came and they hold at
+// least PROBE_MIN_FRAMES synced frames.
+bool IsOximeterProbe(const uint8_t* bytes, int got);
+
+// Opens the port (baud, 8 data bits, odd parity, one stop bit) and reads up
+// to PROBE_BYTES, waiting at most timing.probeTimeoutMs in probeStepMs steps;
+// then IsOximeterProbe. The port is closed again before it returns. A port
+// that does not open is refused at once. Any thread.
+bool ProbePort(int port, int baud, const DetectionTiming& timing = DetectionTiming());
+
+// The ports worth probing, in probing order: the USB bridge ports at
+// BRIDGE_BAUD, then every other present serial port that can be opened at
+// SERIAL_BAUD. Ports held elsewhere (a live session) are left out. Any thread.
+std::vector<PortCandidate> BuildCandidateList();
+
+// The detection thread. It scans when DetectionControl is DETECTION_RUN and
+// hasIdleSlot() is true: first one step after it starts, then stepsPerScan
+// steps after the previous scan ended. Every candidate of a scan is probed,
+// also after a device has been found, and each find is passed to
+// requestConnect(port, baud). DETECTION_EXIT is looked at between steps only,
+// so ending the thread can take as long as one scan.
+//
+// Thread rules: construct, Join and destroy on one thread (the GUI thread in
+// the program). hasIdleSlot and requestConnect run ON THE DETECTION THREAD:
+// they must not touch windows; queue events instead. The destructor sets
+// DetectionControl to DETECTION_EXIT and joins.
+class DetectionThread
+{
+public:
+    struct Hooks
+    {
+        std::function<bool()> hasIdleSlot;
+        std::function<void(int port, int baud)> requestConnect;
+    };
+
+    explicit DetectionThread(Hooks hooks, const DetectionTiming& timing = DetectionTiming());
+    ~DetectionThread();
+    DetectionThread(const DetectionThread&) = delete;
+    DetectionThread& operator=(const DetectionThread&) = delete;
+
+    // False when the system could not start the thread.
+    bool IsStarted() const { return m_thread.joinable(); }
+    // Waits until the thread has ended; DetectionControl must be (or become)
+    // DETECTION_EXIT, or this waits for ever.
+    void Join();
+
+private:
+    void Run();
+    void Scan();
+
+    Hooks m_hooks;
+    DetectionTiming m_timing;
+    std::thread m_thread;
+};

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "detection_test_support.h"
+#include "device/detection.h"
+#include "device/detection_ports.h"
+#include "device/serial_port.h"
+#include "pty_pair.h"
+#include "test_support.h"
+
+namespace
+{
+std::vector<uint8_t> Bytes(std::initializer_list<int> values)
+{
+    std::vector<uint8_t> out;
+    for (int v : values)
+        out.push_back(static_cast<uint8_t>(v));
+    return out;
+}
+
+bool SamePorts(const std::vector<PortCandidate>& got, const std::vector<PortCandidate>& want)
+{
+    if (got.size() != want.size())
+        return false;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i].port != want[i].port || got[i].baud != want[i].baud)
+            return false;
+    return true;
+}
+
+std::string Describe(const std::vector<PortCandidate>& list)
+{
+    std::string out;
+    for (const auto& c : list)
+        out += "(" + std::to_string(c.port) + "," + std::to_string(c.baud) + ")";
+    return out;
+}
+} // namespace
+
+TEST(DetectionControl, QueryReadsAndAnythingElseStores)
+{
+    EXPECT_EQ(DETECTION_IDLE, DetectionControl(DETECTION_QUERY));
+    EXPECT_EQ(DETECTION_RUN, DetectionControl(DETECTION_RUN));
+    EXPECT_EQ(DETECTION_RUN, DetectionControl(DETECTION_QUERY));
+    EXPECT_EQ(DETECTION_EXIT, DetectionControl(DETECTION_EXIT));
+    EXPECT_EQ(DETECTION_EXIT, DetectionControl(DETECTION_QUERY));
+}
+
+TEST(Probe, VerdictNeedsAllTwentyBytesAndThreeSyncedFrames)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool found;
+    } cases[] = {
+        {"four frames", Bytes({0x85, 1, 2, 72, 97, 0x85, 1, 3, 72, 97, 0x85, 1, 4, 72, 97, 0x85, 1, 5, 72, 97}), true},
+        {"mid-frame start, then three frames",
+         Bytes({2, 72, 97, 0x85, 1, 2, 72, 97, 0x85, 1, 3, 72, 97, 0x85, 1, 4, 72, 97, 0x85, 1}), true},
+        {"exactly two synced frames in noise",
+         Bytes({0x85, 1, 2, 72, 97, 0x90, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x85, 1, 4, 72, 97}),
+         false},
+        {"a frame broken by a byte with bit 7 set",
+         Bytes({0x85, 1, 2, 72, 97, 0x85, 0x81, 3, 72, 97, 0x85, 1, 4, 72, 97, 0x05, 1, 5, 72, 97}), false},
+        {"19 bytes holding three frames", Bytes({0x85, 1, 2, 72, 97, 0x85, 1, 3, 72, 97, 0x85, 1, 4, 72, 97, 0x85, 1, 5, 72}),
+         false},
+        {"nothing", {}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.found, IsOximeterProbe(c.bytes.data(), static_cast<int>(c.bytes.size())));
+    }
+}
+
+TEST(Probe, ListensUpToHalfASecondForTwentyBytes)
+{
+    PortDir dir;
+    SimProcess fast, slowButInTime, tooSlow, silent;
+    ASSERT_TRUE(StartSimOnPort(fast, 1));
+    // 12 frames a second: 20 bytes take about a third of a second, so they
+    // come in over several waits.
+    ASSERT_TRUE(StartSimOnPort(slowButInTime, 2, {"--rate", "12"}));
+    // 5 frames a second: at most 15 bytes within the half second.
+    ASSERT_TRUE(StartSimOnPort(tooSlow, 3, {"--rate", "5"}));
+    ASSERT_TRUE(StartSimOnPort(silent, 4, {"--silent-after", "0"}));
+
+    const struct
+    {
+        const char* what;
+        int port;
+        bool found;
+    } cases[] = {
+        {"60 frames a second", 1, true},
+        {"12 frames a second", 2, true},
+        {"5 frames a second", 3, false},
+        {"port open, nothing sent", 4, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(c.found, ProbePort(c.port, SERIAL_BAUD));
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (!c.found)
+        {
+            EXPECT_GE(ms, PROBE_TIMEOUT_MS);
+        }
+        EXPECT_LT(ms, PROBE_TIMEOUT_MS + 300);
+    }
+}
+
+TEST(Probe, PortThatDoesNotOpenIsRefusedWithoutWaiting)
+{
+    PortDir dir;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ProbePort(6, SERIAL_BAUD));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(PROBE_TIMEOUT_MS));
+}
+
+TEST(Candidates, OnlyFreeSerialDevicesInPortOrder)
+{
+    PortDir dir;
+    SimProcess device;
+    ASSERT_TRUE(StartSimOnPort(device, 7));
+    PtyPair silentFree, held;
+    ASSERT_TRUE(silentFree.IsOk() && held.IsOk());
+    ASSERT_TRUE(dir.Link(2, silentFree.SlavePath()));
+    ASSERT_TRUE(dir.Link(4, held.SlavePath()));
+    CSerialPort holder(4, SERIAL_BAUD, 8, ODDPARITY, ONESTOPBIT);
+    ASSERT_TRUE(holder.IsOpen());
+    ASSERT_TRUE(WriteFileBytes(dir.Path() + "/plain-file", "not a tty"));
+    ASSERT_TRUE(dir.Link(5, dir.Path() + "/plain-file"));
+    ASSERT_TRUE(dir.Link(6, dir.Path() + "/missing"));
+
+    const struct
+    {
+        int port;
+        int present;  // -1: either (root may open a terminal held exclusively)
+        bool canOpen;
+    } ports[] = {
+        {2, 1, true},    // free terminal, silent
+        {4, -1, false},  // held by a live port of this process
+        {5, 0, true},    // a plain file opens but is no serial device
+        {6, 0, false},   // dangling link
+        {7, 1, true},    // the simulated oximeter
+        {8, 0, false},   // no link at all
+    };
+    for (const auto& p : ports)
+    {
+        SCOPED_TRACE(p.port);
+        if (p.present >= 0)
+        {
+            EXPECT_EQ(p.present == 1, IsSerialPortPresent(p.port));
+        }
+        EXPECT_EQ(p.canOpen, CanOpenPort(p.port));
+    }
+
+    const auto list = BuildCandidateList();
+    EXPECT_TRUE(SamePorts(list, {{2, SERIAL_BAUD}, {7, SERIAL_BAUD}})) << Describe(list);
+}
+
+namespace
+{
+// A detection thread over the current port directory whose slot question
+// and connect requests the test sees.
+struct DetectionRun
+{
+    explicit DetectionRun(bool idleSlot = true) : idle(idleSlot)
+    {
+        DetectionControl(DETECTION_RUN);
+        DetectionThread::Hooks hooks;
+        hooks.hasIdleSlot = [this] {
+            ++asked;
+            return idle.load();
+        };
+        hooks.requestConnect = [this](int port, int baud) { requests.Add(port, baud); };
+        thread = std::make_unique<DetectionThread>(std::move(hooks), FastDetection());
+    }
+    ~DetectionRun()
+    {
+        DetectionControl(DETECTION_EXIT);
+        thread->Join();
+    }
+
+    std::atomic<bool> idle;
+    std::atomic<int> asked{0};
+    ConnectRequests requests;
+    std::unique_ptr<DetectionThread> thread;
+};
+} // namespace
+
+TEST(DetectionThread, RequestsEveryDeviceOfAScanAndAgainNextScan)
+{
+    PortDir dir;
+    SimProcess a, b;
+    ASSERT_TRUE(StartSimOnPort(a, 9));
+    ASSERT_TRUE(StartSimOnPort(b, 3));
+    PtyPair silent;
+    ASSERT_TRUE(dir.Link(5, silent.SlavePath()));
+
+    DetectionRun run;
+    ASSERT_TRUE(run.thread->IsStarted());
+    // Nothing connects them here, so later scans find them again.
+    ASSERT_TRUE(WaitFor(
+        [&] { return run.requests.CountFor(3, SERIAL_BAUD) >= 2 && run.requests.CountFor(9, SERIAL_BAUD) >= 2; },
+        8000));
+    const auto requests = run.requests.Get();
+    // Port order within the first scan; the silent port never asks.
+    EXPECT_TRUE(SamePorts({requests[0], requests[1]}, {{3, SERIAL_BAUD}, {9, SERIAL_BAUD}})) << Describe(requests);
+    EXPECT_EQ(0, run.requests.CountFor(5, SERIAL_BAUD));
+}
+
+TEST(DetectionThread, ScansOnlyWhileASlotIsIdle)
+{
+    PortDir dir;
+    SimProcess device;
+    ASSERT_TRUE(StartSimOnPort(device, 2));
+
+    DetectionRun run(false);
+    // Several scan times pass with all slots busy: no request.
+    ASSERT_TRUE(WaitFor([&] { return run.asked >= 5; }));
+    EXPECT_TRUE(run.requests.Get().empty());
+
+    run.idle = true;
+    EXPECT_TRUE(WaitFor([&] { return run.requests.CountFor(2, SERIAL_BAUD) >= 1; }));
+}
+
+TEST(DetectionThread, EndsPromptlyWhenToldToExitBetweenScans)
+{
+    PortDir dir;
+    DetectionTiming slow;  // the program's timing: 2.5 s between scans
+    DetectionControl(DETECTION_RUN);
+    std::atomic<int> asked{0};
+    DetectionThread thread({[&] { return ++asked, true; }, nullptr}, slow);
+    ASSERT_TRUE(WaitFor([&] { return asked >= 1; }));  // the first scan comes after one step
+
+    const auto start = std::chrono::steady_clock::now();
+    DetectionControl(DETECTION_EXIT);
+    thread.Join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
