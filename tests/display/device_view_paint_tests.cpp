@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <wx/dcclient.h>
+#include <wx/frame.h>
+#include <wx/region.h>
+
+#include "device_view_fixture.h"
+#include "display/classic_dc.h"
+#include "test_support.h"
+
+// What the view draws: its canvas, the alarm box's pixels, and how finished
+// areas reach a DC or a window.
+
+TEST(DeviceView, CanvasGrowsButNeverShrinks)
+{
+    auto view = MakeView(wxRect(0, 0, 400, 300));
+    EXPECT_EQ(view->GetCanvasSize(), wxSize(400, 300));
+    view->SetRect(wxRect(0, 0, 800, 600));
+    EXPECT_EQ(view->GetCanvasSize(), wxSize(800, 600));
+    view->SetRect(wxRect(0, 0, 400, 300));
+    EXPECT_EQ(view->GetCanvasSize(), wxSize(800, 600));
+
+    // The larger canvas still copies only the view, at its origin, with the
+    // white view frame along its edges.
+    view->SetRect(wxRect(100, 50, 400, 300));
+    ElementCanvas screen(900, 700);
+    view->Paint(*screen.DC(), true, true);
+    const wxImage image = screen.Snapshot();
+    EXPECT_EQ(PixelAt(image, 99, 200), MARKER);
+    EXPECT_EQ(PixelAt(image, 500, 200), MARKER);
+    EXPECT_EQ(PixelAt(image, 300, 350), MARKER);
+    EXPECT_EQ(PixelAt(image, 300, 49), MARKER);
+    for (wxPoint p : {wxPoint(100, 50), wxPoint(499, 50), wxPoint(100, 349), wxPoint(499, 349),
+                      wxPoint(300, 50), wxPoint(100, 200)})
+        EXPECT_EQ(PixelAt(image, p.x, p.y), WHITE) << p.x << "," << p.y;
+    EXPECT_EQ(PixelAt(image, 399, 100), LIGHT_GREY) << "the chart's right edge";
+    EXPECT_EQ(PixelAt(image, 101, 51), BLACK) << "inside the chart";
+}
+
+TEST(DeviceView, AlarmBoxLetsTheChartShowThrough)
+{
+    Device device;
+    auto view = MakeView(wxRect(0, 0, 400, 300));
+    // Pulse curve through the box's middle, in yellow, then a grey gap, then
+    // yellow again; the last record alarms on the SpO2.
+    for (int i = 0; i < 400; ++i)
+    {
+        const bool gap = i >= 100 && i < 300;
+        device.Store(gap ? Reading{98, 120, 64, 5, 0, FRAME_FLAG3} : Reading{65, 120});
+        view->Update(nullptr, &device.ring);
+    }
+    ASSERT_TRUE(view->HasAlarm());
+    ASSERT_EQ(view->GetAlarmLines().Count(), 4);
+
+    ElementCanvas screen(400, 300);
+    view->Paint(*screen.DC(), true, true);
+    const wxImage painted = screen.Snapshot();
+
+    // The chart as composed, without the box.
+    ElementCanvas chartCanvas(300, 200);
+    view->GetTrendChart()->Draw(*chartCanvas.DC(), wxPoint(0, 0), false, false);
+    const wxImage chart = chartCanvas.Snapshot();
+
+    const wxRect box((300 - 220) / 2, (200 - 110) / 2, 220, 110);
+    // Where the lines' ink falls: each line's top-left corner at (10, 5 + 18 i)
+    // in the box, 12-point bold.
+    ElementCanvas text(300, 200);
+    text.Fill(WHITE);
+    UseClassicDrawing(*text.DC());
+    text.DC()->SetFont(DisplayFont(12, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+    text.DC()->SetTextForeground(ToColour(RED));
+    for (int i = 0; i < view->GetAlarmLines().Count(); ++i)
+        text.DC()->DrawText(view->GetAlarmLines().Line(i), box.x + 10, box.y + 5 + 18 * i);
+    const wxImage ink = text.Snapshot();
+
+    int red = 0;
+    int tintedCurve = 0;
+    int tintedGap = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x)
+        {
+            const int ring = std::min(std::min(x - box.x, box.GetRight() - x),
+                                      std::min(y - box.y, box.GetBottom() - y));
+            const Rgb got = PixelAt(painted, x, y);
+            const Rgb under = PixelAt(chart, x, y);
+            if (ring < 2)
+                ASSERT_EQ(got, BLACK) << "outer frame at " << x << "," << y;
+            else if (ring < 4)
+                ASSERT_EQ(got, TINT) << "inner frame at " << x << "," << y;
+            else if (PixelAt(ink, x, y) == RED)
+            {
+                ASSERT_EQ(got, RED) << "text at " << x << "," << y;
+                ++red;
+            }
+            else
+            {
+                ASSERT_EQ(got, Or(under, TINT)) << "at " << x << "," << y << " over " << under;
+                tintedCurve += under == YELLOW;
+                tintedGap += under == Rgb{128, 128, 128};
+            }
+        }
+    EXPECT_GT(red, 200) << "four lines of text";
+    EXPECT_GT(tintedCurve, 10) << "the curve shows through: (255, 255, 127)";
+    EXPECT_GT(tintedGap, 10) << "the gap shows through: OR, not a saturated sum";
+
+    // Around the box the chart is untouched.
+    for (wxPoint p : {wxPoint(box.x - 1, box.y + 50), wxPoint(box.GetRight() + 1, box.y + 50),
+                      wxPoint(box.x + 100, box.y - 1), wxPoint(box.x + 100, box.GetBottom() + 1)})
+        EXPECT_EQ(PixelAt(painted, p.x, p.y), PixelAt(chart, p.x, p.y)) << p.x << "," << p.y;
+
+    // Without an alarm the box is gone at the next paint.
+    device.Store(Reading{98, 120});
+    view->Update(nullptr, &device.ring);
+    view->Paint(*screen.DC(), true, false);
+    view->GetTrendChart()->Draw(*chartCanvas.DC(), wxPoint(0, 0), false, false);
+    EXPECT_EQ(FirstDifference(screen.Snapshot(), chartCanvas.Snapshot(),
+                              wxRect(1, 1, 298, 198)),
+              "");
+}
+
+TEST(DeviceView, UpdatesWithoutDcAdvanceEverythingAndPaintShowsIt)
+{
+    Device device;
+    auto drawn = MakeView(wxRect(0, 0, 400, 300));
+    auto quiet = MakeView(wxRect(0, 0, 400, 300));
+    ElementCanvas screen(400, 300);
+    for (int i = 0; i < 30; ++i)
+    {
+        device.Store(Reading{i < 15 ? 98 : 60, 75 + i, 20 + 3 * i, i % 16, i % 2 ? FRAME_BEAT : 0});
+        drawn->Update(screen.DC(), &device.ring);
+        quiet->Update(nullptr, &device.ring);
+        device.Frame(Reading{98, 75, 40 + 2 * i});
+        drawn->Update(screen.DC(), &device.ring);
+        quiet->Update(nullptr, &device.ring);
+    }
+    EXPECT_EQ(quiet->GetSpo2Text(), "60");
+    EXPECT_EQ(quiet->GetPulseText(), "104");
+    EXPECT_TRUE(quiet->HasAlarm());
+    EXPECT_EQ(quiet->GetTrendFed(), 30u);
+
+    ElementCanvas a(400, 300);
+    ElementCanvas b(400, 300);
+    drawn->Paint(*a.DC(), true, true);
+    quiet->Paint(*b.DC(), true, true);
+    // All but the pulse panel, which only calls with a DC update.
+    EXPECT_EQ(FirstDifference(a.Snapshot(), b.Snapshot(), wxRect(0, 0, 400, 200)), "");
+    EXPECT_EQ(FirstDifference(a.Snapshot(), b.Snapshot(), wxRect(0, 200, 300, 100)), "");
+}
+
+TEST(DeviceView, LiveAreasReachTheScreenThroughTheCanvas)
+{
+    const wxRect place(40, 30, 400, 300);
+    Device device;
+    auto direct = MakeView(place);
+    auto viaCanvas = MakeView(place);
+    ElementCanvas a(480, 360);
+    ElementCanvas b(480, 360);
+    direct->Paint(*a.DC(), true, true);
+    viaCanvas->Paint(*b.DC(), true, true);
+
+    const wxRect strip(40, 230, 400, 100);
+    const wxRect spo2(340, 30, 100, 100);
+    const wxRect pulse(340, 130, 100, 100);
+    const wxRect chart(40, 30, 300, 200);
+    for (int i = 0; i < 8; ++i)
+    {
+        // A stored record (with a beat), then a frame within the same second.
+        device.Store(Reading{i < 4 ? 97 : 66, 80 + i, 10 * i, 4 + i, FRAME_BEAT});
+        std::vector<wxRect> areas = viaCanvas->UpdateOnCanvas(device.ring);
+        direct->Update(a.DC(), &device.ring);
+        EXPECT_EQ(areas, (std::vector<wxRect>{strip, spo2, pulse, chart}));
+        for (const wxRect& r : areas)
+            viaCanvas->PaintArea(*b.DC(), r);
+
+        device.Frame(Reading{97, 80, 5 * i});
+        areas = viaCanvas->UpdateOnCanvas(device.ring);
+        direct->Update(a.DC(), &device.ring);
+        EXPECT_EQ(areas, std::vector<wxRect>{strip});
+        for (const wxRect& r : areas)
+            viaCanvas->PaintArea(*b.DC(), r);
+
+        ASSERT_EQ(FirstDifference(a.Snapshot(), b.Snapshot(), wxRect(0, 0, 480, 360)), "")
+            << "after record " << i;
+    }
+    EXPECT_TRUE(viaCanvas->HasAlarm());
+
+    // A paint brought on by anything else copies what the canvas holds: the
+    // large heart of the last beat stays.
+    device.Frame(Reading{66, 80, 30, 7, FRAME_BEAT});
+    for (const wxRect& r : viaCanvas->UpdateOnCanvas(device.ring))
+        viaCanvas->PaintArea(*b.DC(), r);
+    ElementCanvas c(480, 360);
+    viaCanvas->PaintArea(*c.DC(), wxRect(0, 0, 480, 360));
+    EXPECT_EQ(FirstDifference(b.Snapshot(), c.Snapshot(), wxRect(0, 0, 480, 360)), "");
+
+    // A full drawing into the canvas names the whole view.
+    EXPECT_EQ(viaCanvas->PaintOnCanvas(true, false), place);
+}
+
+TEST(DeviceView, NewSizeOrActivationDrawsTheWholeViewAtTheNextPaint)
+{
+    Device device;
+    for (int i = 0; i < 20; ++i)
+        device.Store(Reading{97, 80 + i});
+    auto view = MakeView(wxRect(0, 0, 400, 300));
+    auto reference = MakeView(wxRect(0, 0, 400, 300));
+    for (CDeviceDisplay* v : {view.get(), reference.get()})
+    {
+        v->Update(nullptr, &device.ring);
+        v->SetRect(wxRect(10, 10, 300, 240));
+    }
+    ElementCanvas got(320, 260);
+    ElementCanvas expected(320, 260);
+    view->PaintArea(*got.DC(), wxRect(0, 0, 320, 260));
+    reference->Paint(*expected.DC(), false, false);
+    EXPECT_EQ(FirstDifference(got.Snapshot(), expected.Snapshot(), wxRect(0, 0, 320, 260)), "");
+
+    // Hidden views draw nothing and name no areas, but keep their state.
+    view->SetActive(false);
+    ElementCanvas hidden(320, 260);
+    view->Paint(*hidden.DC(), true, true);
+    view->PaintArea(*hidden.DC(), wxRect(0, 0, 320, 260));
+    device.Store(Reading{60, 90});
+    EXPECT_TRUE(view->UpdateOnCanvas(device.ring).empty());
+    EXPECT_EQ(view->PaintOnCanvas(true, true), wxRect());
+    EXPECT_FALSE(AnyPixelNot(hidden.Snapshot(), wxRect(0, 0, 320, 260), MARKER));
+    EXPECT_EQ(view->GetSpo2Text(), "60");
+
+    // Shown again: the next paint brings the view up to date.
+    view->SetActive(true);
+    reference->Update(nullptr, &device.ring);
+    view->PaintArea(*got.DC(), wxRect(0, 0, 320, 260));
+    reference->Paint(*expected.DC(), false, false);
+    EXPECT_EQ(FirstDifference(got.Snapshot(), expected.Snapshot(), wxRect(0, 0, 320, 260)), "");
+}
+
+TEST(DeviceView, AlarmBoxOverASmallChartStaysInTheView)
+{
+    Device device;
+    for (int i = 0; i < 3; ++i)
+        device.Store(Reading{98, 200});
+    struct Case
+    {
+        const char* what;
+        wxRect rect;
+    };
+    const Case cases[] = {
+        {"chart narrower and lower than the box", wxRect(20, 10, 200, 150)},
+        {"hidden layout of one pixel", wxRect(0, 0, 1, 1)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto view = MakeView(c.rect);
+        ElementCanvas screen(260, 200);
+        view->Update(screen.DC(), &device.ring);
+        ASSERT_TRUE(view->HasAlarm());
+        view->Paint(*screen.DC(), true, true);
+        const wxImage image = screen.Snapshot();
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 260; ++x)
+            {
+                if (!c.rect.Contains(x, y))
+                {
+                    ASSERT_EQ(PixelAt(image, x, y), MARKER) << x << "," << y;
+                }
+            }
+    }
+    // Cut off at the top, the box keeps its left frame.
+    auto view = MakeView(wxRect(20, 10, 400, 150));
+    view->Update(nullptr, &device.ring);
+    ElementCanvas screen(440, 170);
+    view->Paint(*screen.DC(), true, true);
+    const wxRect box = CAlarmBox::BoxRect(view->GetChartSize());
+    ASSERT_LT(box.y, 0) << "a chart lower than the box";
+    EXPECT_EQ(PixelAt(screen.Snapshot(), 20 + box.x, 10 + 20), BLACK);
+    EXPECT_EQ(PixelAt(screen.Snapshot(), 20 + box.x + 2, 10 + 20), TINT);
+}
+
+namespace
+{
+// A window that paints the way the main frame is meant to: never erasing,
+// copying each updated rectangle from the view's canvas.
+class PaintedWindow : public wxFrame
+{
+public:
+    explicit PaintedWindow(CDeviceDisplay& view)
+        : wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(500, 400)), view(view)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            for (wxRegionIterator it(GetUpdateRegion()); it; ++it)
+            {
+                painted.Union(it.GetRect());
+                this->view.PaintArea(dc, it.GetRect());
+            }
+        });
+    }
+
+    CDeviceDisplay& view;
+    wxRegion painted;
+};
+} // namespace
+
+TEST(DeviceView, LiveAreasArePaintedAtOnceThroughTheWindowsPaintHandler)
+{
+    auto view = MakeView(wxRect(20, 10, 400, 300));
+    PaintedWindow* window = new PaintedWindow(*view);
+    window->Show();
+    ASSERT_TRUE(WaitFor([&] { return !window->painted.IsEmpty(); }));
+
+    Device device;
+    device.Store(Reading{97, 80});
+    window->painted.Clear();
+    for (const wxRect& r : view->UpdateOnCanvas(device.ring))
+        window->RefreshRect(r, false);
+    window->Update();
+    // Synchronous: the areas were painted before Update returned.
+    for (wxRect r : {wxRect(20, 210, 400, 100), wxRect(320, 10, 100, 100), wxRect(20, 10, 300, 200)})
+        EXPECT_EQ(window->painted.Contains(r), wxInRegion) << r.x << "," << r.y;
+    delete window;
+}
