@@ -16,13 +16,15 @@ inline bool StartSimOnPort(SimProcess& sim, int port, const std::vector<std::str
     return sim.Start(args) && sim.WaitForLine("ready");
 }
 
-// Detection that scans every few milliseconds, so tests wait for finds
-// instead of for the 2.5 s scan period. Probes keep their real length.
+// Detection that scans every 0.2 s instead of every 2.5 s, so tests wait
+// for finds instead of for the scan period. The gap still leaves the GUI
+// thread time to connect a find before the next scan. Probes keep their
+// real length.
 inline DetectionTiming FastDetection()
 {
     DetectionTiming t;
-    t.stepMs = 5;
-    t.stepsPerScan = 4;
+    t.stepMs = 10;
+    t.stepsPerScan = 20;
     return t;
 }
 

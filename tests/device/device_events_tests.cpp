@@ -1,0 +1,365 @@
+// The main frame's device sessions end to end: simulated oximeters on
+// pseudo-terminals, the real detection thread, reader threads and event loop.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+
+#include "detection_test_support.h"
+#include "frame/spo2_frm.h"
+#include "pty_pair.h"
+#include "session/new_person_dlg.h"
+#include "test_modal_hook.h"
+#include "test_support.h"
+
+namespace
+{
+// Answers the patient dialog of a closing session with Cancel (nothing is
+// saved), after doing what a user's time at the dialog allows: the dialog's
+// own event loop keeps delivering events meanwhile.
+class CancelSaveAfter : public wxExpectModalBase<NewPersonDlg, CancelSaveAfter>
+{
+public:
+    explicit CancelSaveAfter(std::function<void()> meanwhile = {}) : m_meanwhile(std::move(meanwhile)) {}
+
+protected:
+    int OnInvoked(NewPersonDlg*) const override
+    {
+        if (m_meanwhile)
+            m_meanwhile();
+        return wxID_CANCEL;
+    }
+
+private:
+    std::function<void()> m_meanwhile;
+};
+
+struct SeenBox
+{
+    int count = 0;
+    wxString message, caption;
+};
+
+class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox>
+{
+public:
+    explicit ExpectBox(SeenBox* seen) : m_seen(seen) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        ++m_seen->count;
+        m_seen->message = dlg->GetMessage();
+        m_seen->caption = dlg->GetTitle();
+        return wxID_OK;
+    }
+
+private:
+    SeenBox* m_seen;
+};
+
+// Waits without running the event loop, so the GUI thread drains nothing.
+bool WaitWithoutEvents(const std::function<bool()>& pred, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return pred();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::string FrameBytes(int spo2, int pulse, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += std::string{char(0x85), char(i & 0x7F), char(0x03), char(pulse), char(spo2)};  // wave = i
+    return out;
+}
+
+class DeviceSessions : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (!frame)
+            return;
+        frame->SetDetection(false);
+        frame->Destroy();
+        WaitFor([] { return wxPendingDelete.empty(); }, 2000);
+    }
+
+    // The frame as start-up shows it, scanning quickly.
+    void MakeFrame(bool detection = true)
+    {
+        frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
+                            wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
+        frame->SetSize(wxSize(800, 600));
+        frame->Show(true);
+        // A request found by the start-up thread is dropped here, so the
+        // quick thread cannot find the same device a second time.
+        frame->SetDetection(false);
+        wxTheApp->ProcessPendingEvents();
+        frame->SetDetectionTiming(FastDetection());
+        frame->SetDetection(detection);
+    }
+
+    // A ring whose clock stands still stores no record, so closing its slot
+    // asks nothing.
+    void FreezeRing(int n) { frame->Slot(n).ring = std::make_unique<CPacketRing>([] { return int64_t(1); }); }
+
+    bool IsLiveOn(int n, int port) const
+    {
+        const DeviceSlot& s = frame->Slot(n);
+        return s.state != SlotState::Idle && s.reader && s.portNumber == port;
+    }
+
+    int RxCount(int n)
+    {
+        wxCriticalSectionLocker lock(*frame->Slot(n).lock);
+        return frame->Slot(n).rxCount;
+    }
+
+    // Hands bytes to the frame the way a reader thread does.
+    void Deliver(int n, const std::string& bytes)
+    {
+        for (size_t at = 0; at < bytes.size(); at += READER_CHUNK)
+        {
+            std::string chunk = bytes.substr(at, READER_CHUNK);
+            wxCommandEvent event(EVT_SERIAL_BYTES, 1);
+            event.SetInt(n);
+            event.SetExtraLong(static_cast<long>(chunk.size()));
+            event.SetClientData(chunk.data());
+            frame->GetEventHandler()->ProcessEvent(event);
+        }
+    }
+
+    PortDir dir;
+    SimProcess sims[4];
+    SPO2Frm* frame = nullptr;
+};
+} // namespace
+
+TEST_F(DeviceSessions, FoundDeviceGoesLiveInSlot0AndIsDecoded)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3, {"--spo2", "95", "--pulse", "80"}));
+    MakeFrame();
+
+    ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3); }));
+    EXPECT_TRUE(WaitFor([&] {
+        const OxiPacket& p = frame->Slot(0).ring->Current();
+        return p.Spo2() == 95 && p.PulseRate() == 80;
+    }));
+    EXPECT_EQ(SlotState::Live, frame->Slot(0).state);
+    for (int i = 1; i < SLOT_COUNT; ++i)
+        EXPECT_EQ(SlotState::Idle, frame->Slot(i).state) << i;
+}
+
+TEST_F(DeviceSessions, FourDevicesAt19200FillEverySlotAndKeepStreaming)
+{
+    const int ports[4] = {2, 9, 17, 30};
+    const std::map<int, int> spo2Of = {{2, 91}, {9, 92}, {17, 93}, {30, 94}};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(StartSimOnPort(sims[i], ports[i],
+                                   {"--baud", "19200", "--rate", "300", "--spo2", std::to_string(spo2Of.at(ports[i]))}));
+    MakeFrame();
+
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (int i = 0; i < SLOT_COUNT; ++i)
+                if (frame->Slot(i).state == SlotState::Idle)
+                    return false;
+            return true;
+        },
+        10000));
+    EXPECT_EQ(-1, frame->FindIdleSlot());
+    // Each slot shows its own device, and records keep coming in every one.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (int i = 0; i < SLOT_COUNT; ++i)
+            {
+                const DeviceSlot& s = frame->Slot(i);
+                if (s.ring->Current().Spo2() != spo2Of.at(s.portNumber) || s.ring->Count() < 2)
+                    return false;
+            }
+            return true;
+        },
+        6000));
+}
+
+TEST_F(DeviceSessions, UnplugEndsTheSessionAndReplugStartsOneInTheLowestIdleSlot)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3));
+    ASSERT_TRUE(StartSimOnPort(sims[1], 4));
+    MakeFrame();
+    ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4); }));
+    // A stored record: closing the session asks about saving it.
+    ASSERT_TRUE(WaitFor([&] { return frame->Slot(0).ring->Count() > 0; }, 3000));
+    frame->Slot(0).person.SetName("Dee");
+
+    sims[0].Stop();
+    wxTEST_DIALOG(EXPECT_TRUE(WaitFor([&] { return frame->Slot(0).state == SlotState::Idle; })),
+                  CancelSaveAfter().Describe("save question of slot 1"));
+    EXPECT_FALSE(frame->Slot(0).reader);
+    EXPECT_EQ(0u, frame->Slot(0).ring->Count());
+    EXPECT_EQ("", frame->Slot(0).person.NameText());
+    EXPECT_EQ(0, RxCount(0));
+    EXPECT_TRUE(IsLiveOn(1, 4));
+    EXPECT_TRUE(frame->IsDetectionEnabled());
+
+    FreezeRing(0);
+    FreezeRing(1);
+    ASSERT_TRUE(StartSimOnPort(sims[2], 3));
+    EXPECT_TRUE(WaitFor([&] { return IsLiveOn(0, 3); }));
+    EXPECT_TRUE(IsLiveOn(1, 4));
+}
+
+TEST_F(DeviceSessions, PortsFailingTogetherAreAllClosed)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3));
+    ASSERT_TRUE(StartSimOnPort(sims[1], 4));
+    MakeFrame();
+    ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4); }));
+    ASSERT_TRUE(WaitFor([&] { return frame->Slot(0).ring->Count() > 0 && frame->Slot(1).ring->Count() > 0; }, 3000));
+
+    // While the first save question is open, the other port's failure
+    // arrives; detection is off then, so that report is dropped.
+    auto otherFailureDelivered = [this] {
+        WaitFor([this] {
+            for (int i = 0; i < 2; ++i)
+            {
+                const auto& reader = frame->Slot(i).reader;
+                if (reader && reader->IsRunning())
+                    return false;
+            }
+            return true;
+        });
+        EXPECT_FALSE(frame->IsDetectionEnabled());
+        wxTheApp->ProcessPendingEvents();
+    };
+    sims[0].Stop();
+    sims[1].Stop();
+    wxTEST_DIALOG(EXPECT_TRUE(WaitFor([&] {
+                      return frame->Slot(0).state == SlotState::Idle && frame->Slot(1).state == SlotState::Idle;
+                  })),
+                  CancelSaveAfter(otherFailureDelivered).Describe("first save question"),
+                  CancelSaveAfter().Describe("second save question"));
+    EXPECT_FALSE(frame->Slot(0).reader);
+    EXPECT_FALSE(frame->Slot(1).reader);
+}
+
+TEST_F(DeviceSessions, ConnectRefusesBusyOrUnknownSlotsAndReportsAPortThatWillNotOpen)
+{
+    PtyPair pty;
+    ASSERT_TRUE(dir.Link(3, pty.SlavePath()));
+    MakeFrame(false);
+    FreezeRing(0);
+    ASSERT_EQ(1, frame->ConnectSlot(0, 3, SERIAL_BAUD));
+    EXPECT_TRUE(IsLiveOn(0, 3));
+    frame->SetDetection(true);
+
+    const struct
+    {
+        const char* what;
+        int slot;
+    } refused[] = {{"below the slots", -1}, {"above the slots", 4}, {"busy slot", 0}};
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(0, frame->ConnectSlot(r.slot, 3, SERIAL_BAUD));
+    }
+
+    SeenBox seen;
+    int result = 0;
+    wxTEST_DIALOG(result = frame->ConnectSlot(1, 3, SERIAL_BAUD), ExpectBox(&seen));
+    EXPECT_EQ(-1, result);
+    EXPECT_EQ("Can't open COM 3 ! ", seen.message);
+    EXPECT_EQ("Message", seen.caption);
+    EXPECT_EQ(SlotState::Idle, frame->Slot(1).state);
+    EXPECT_FALSE(frame->Slot(1).reader);
+
+    // The same through a connect request, as a second scan would send it.
+    wxCommandEvent request(EVT_DEVICE_CONTROL, 1);
+    request.SetInt(CONNECT_REQUEST_BASE + 3);
+    request.SetExtraLong(SERIAL_BAUD);
+    frame->GetEventHandler()->AddPendingEvent(request);
+    wxTEST_DIALOG(EXPECT_TRUE(WaitFor([&] { return seen.count == 2; })), ExpectBox(&seen));
+    EXPECT_EQ(SlotState::Idle, frame->Slot(1).state);
+}
+
+TEST_F(DeviceSessions, DecodingWaitsForTenBytesAndDrawsEveryFifthFrameOfABatch)
+{
+    PtyPair pty;
+    ASSERT_TRUE(dir.Link(3, pty.SlavePath()));
+    MakeFrame(false);
+    FreezeRing(0);
+    ASSERT_EQ(1, frame->ConnectSlot(0, 3, SERIAL_BAUD));
+
+    int ready = 0, paints = 0;
+    frame->Bind(wxEventTypeTag<wxCommandEvent>(EVT_SLOT_BYTES_READY), [&](wxCommandEvent& e) {
+        ++ready;
+        e.Skip();
+    });
+    frame->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    });
+    // The window's first exposure is painted before the test counts.
+    ASSERT_TRUE(WaitFor([&] { return paints > 0; }));
+
+    const std::string batch = FrameBytes(96, 70, 12);
+    Deliver(0, batch.substr(0, 3));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(0, ready);
+    EXPECT_EQ(3, RxCount(0));
+
+    Deliver(0, batch.substr(3));
+    paints = 0;
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_GE(ready, 1);
+    EXPECT_EQ(0, RxCount(0));
+    EXPECT_EQ(96, frame->Slot(0).ring->Current().Spo2());
+    EXPECT_EQ(11, frame->Slot(0).ring->Current().Wave());
+    // Frames 1, 6 and 11 reach the screen.
+    EXPECT_EQ(3, paints);
+    EXPECT_EQ(SlotState::Live, frame->Slot(0).state);
+}
+
+TEST_F(DeviceSessions, ClosingASlotEndsAReaderWaitingForBufferSpace)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3, {"--baud", "19200", "--rate", "300"}));
+    MakeFrame(false);
+    ASSERT_EQ(1, frame->ConnectSlot(0, 3, BRIDGE_BAUD));
+
+    // The GUI thread drains nothing while it waits here: the buffer fills
+    // and the reader thread waits for space.
+    ASSERT_TRUE(WaitWithoutEvents([&] { return RxCount(0) == RX_BUFFER_SIZE; }, 5000));
+    ASSERT_TRUE(WaitWithoutEvents([&] { return RxCount(0) == RX_BUFFER_SIZE && frame->Slot(0).reader->IsRunning(); },
+                                  100));
+
+    const auto start = std::chrono::steady_clock::now();
+    frame->CloseSlot(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(frame->Slot(0).reader);
+    EXPECT_EQ(SlotState::Idle, frame->Slot(0).state);
+    EXPECT_EQ(0, RxCount(0));
+}
+
+TEST_F(DeviceSessions, SlotStateFollowsTheViewsAlarm)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3, {"--spo2", "98", "--pulse", "172", "--tachy"}));
+    MakeFrame();
+    ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3); }));
+    // The pulse passes the 180 bpm limit within a second or two.
+    EXPECT_TRUE(WaitFor([&] { return frame->Slot(0).state == SlotState::LiveAlarm; }, 8000));
+    EXPECT_TRUE(frame->Slot(0).view->HasAlarm());
+}
