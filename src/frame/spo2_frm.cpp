@@ -3,11 +3,28 @@
 #include <wx/icon.h>
 #include <wx/msgdlg.h>
 
+#include "frame/command_bar.h"
 #include "resources/images.h"
 #include "settings/ui_texts.h"
 
 wxBEGIN_EVENT_TABLE(SPO2Frm, wxFrame)
     EVT_CLOSE(SPO2Frm::OnClose)
+    EVT_COMMAND_RANGE(ID_DEVICE_BUTTON_1, ID_DEVICE_BUTTON_4, wxEVT_BUTTON, SPO2Frm::OnDeviceButton)
+    EVT_BUTTON(ID_ALL_DEVICES_BUTTON, SPO2Frm::OnAllDevicesButton)
+    EVT_COMMAND_RANGE(ID_TREND_BUTTON_1, ID_TREND_BUTTON_60, wxEVT_BUTTON, SPO2Frm::OnTrendButton)
+    EVT_BUTTON(ID_PRINT_BUTTON, SPO2Frm::OnPrintButton)
+    EVT_BUTTON(ID_INFO_BUTTON, SPO2Frm::OnInfoButton)
+    EVT_BUTTON(ID_MENU_BUTTON, SPO2Frm::OnMenuButton)
+    EVT_MENU(wxID_ANY, SPO2Frm::OnMenuCommand)
+    EVT_SIZE(SPO2Frm::OnSize)
+    EVT_PAINT(SPO2Frm::OnPaint)
+    EVT_ERASE_BACKGROUND(SPO2Frm::OnEraseBackground)
+    EVT_LEFT_DOWN(SPO2Frm::OnLeftDown)
+    EVT_LEFT_UP(SPO2Frm::OnLeftUp)
+    EVT_LEFT_DCLICK(SPO2Frm::OnLeftDClick)
+    EVT_RIGHT_DOWN(SPO2Frm::OnRightDown)
+    EVT_RIGHT_UP(SPO2Frm::OnRightUp)
+    EVT_MOTION(SPO2Frm::OnMotion)
     EVT_COMMAND(1, EVT_SERIAL_BYTES, SPO2Frm::OnSerialBytes)
     EVT_COMMAND(1, EVT_SLOT_BYTES_READY, SPO2Frm::OnSlotBytesReady)
     EVT_COMMAND(1, EVT_DEVICE_CONTROL, SPO2Frm::OnDeviceControl)
@@ -22,8 +39,6 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
         viewOrder[i] = i;
         slots[i] = std::make_unique<DeviceSlot>(i);
     }
-    for (wxPoint& p : mousePos)
-        p = wxPoint(-1, -1);
 
     SetOwnBackgroundColour(wxColour(160, 160, 160));
     BuildControls();

@@ -28,7 +28,11 @@ constexpr int READY_THRESHOLD = 10;
 constexpr int DRAW_EVERY = 5;
 
 class NewPersonDlg;
+class wxBitmapButton;
+class wxDC;
 class wxFile;
+class wxPanel;
+class wxStaticText;
 
 // The one main window: four device slots, the command bar, the views and
 // the routing of worker-thread events.
@@ -48,9 +52,40 @@ public:
     void SetDetection(bool on);
     bool IsDetectionEnabled() const { return detectionEnabled; }
 
-    // Command bar.
+    // Command bar (frame/command_bar.cpp).
     void BuildControls();
+    void UpdateDeviceButton(int n);
+    // The label of the selected slot and the enabling and images that follow it.
+    void UpdateCommandBar();
     void SetSlotState(int n, SlotState s);
+    void SelectDevice(int n);
+    void ShowSingleView(int n);
+    void ShowAllViews();
+    void SetTrendLength(int seconds);
+    void PrintCurrentView();
+    void ShowSessionInfo();
+    void ShowOptionsMenu();
+    // After a language change: tooltips and label in the new language.
+    void RefreshTexts();
+    int GetSelectedDevice() const { return selectedDevice; }
+    // 0..3: that slot's view alone; FOUR_VIEWS: the grid.
+    int GetViewMode() const { return viewMode; }
+    // Grid cell of each slot's view.
+    const std::array<int, SLOT_COUNT>& GetViewOrder() const { return viewOrder; }
+
+    // View layout, mouse and painting (frame/view_layout.cpp). SwapViews and
+    // ResetViewPositions take the frame lock; LayoutViews takes none.
+    void LayoutViews(const wxRect& r);
+    void ApplyViewOrder();
+    bool SwapViews(int a, int b);
+    void ResetViewPositions();
+    // The slot whose shown view contains p (client coordinates), or -1.
+    int ViewAt(const wxPoint& p) const;
+    // For the printout: (0, 0) while four views are shown.
+    wxSize GetPrintChartSize() const;
+    void DrawPrintChart(wxDC& dc, bool colour);
+    // Three lines about the selected slot's session.
+    void DrawSessionInfo(wxDC& dc);
 
     // Device discovery and sessions (frame/device_events.cpp).
     void StartDetection();
@@ -99,7 +134,10 @@ private:
     std::array<std::unique_ptr<DeviceSlot>, SLOT_COUNT> slots;
     int viewMode = FOUR_VIEWS;
     int selectedDevice = 0;
-    wxPoint mousePos[3];
+    // Where a left drag in the grid began, and where the right button last
+    // went down; (-1, -1) when unset.
+    wxPoint dragStart{-1, -1};
+    wxPoint rightDownPos{-1, -1};
     bool detectionEnabled = false;
 
     // Device discovery (frame/device_events.cpp).
@@ -112,6 +150,38 @@ private:
     DetectionTiming detectionTiming;
     // Destroyed before the members above, so its thread ends while they are whole.
     std::unique_ptr<DetectionThread> detectionThread;
+
+    // Command bar controls, children of the two panels (frame/command_bar.cpp).
+    wxPanel* devicePanel = nullptr;
+    wxPanel* commandPanel = nullptr;
+    wxBitmapButton* menuButton = nullptr;
+    wxBitmapButton* deviceButtons[SLOT_COUNT] = {};
+    wxBitmapButton* allDevicesButton = nullptr;
+    wxStaticText* infoText = nullptr;
+    wxBitmapButton* infoButton = nullptr;
+    wxBitmapButton* trendButtons[4] = {};
+    wxBitmapButton* printButton = nullptr;
+    void OnDeviceButton(wxCommandEvent& event);
+    void OnAllDevicesButton(wxCommandEvent& event);
+    void OnTrendButton(wxCommandEvent& event);
+    void OnPrintButton(wxCommandEvent& event);
+    void OnInfoButton(wxCommandEvent& event);
+    void OnMenuButton(wxCommandEvent& event);
+    void OnMenuCommand(wxCommandEvent& event);
+
+    // View layout and mouse (frame/view_layout.cpp).
+    wxRect ClientArea() const;
+    // Draws view n into its canvas and gets it to the screen now.
+    void DrawViewAtOnce(int n, bool drawChart, bool rebuild);
+    void OnSize(wxSizeEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnLeftDClick(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };

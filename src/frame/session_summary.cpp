@@ -1,0 +1,47 @@
+#include "frame/session_summary.h"
+
+#include "settings/ui_texts.h"
+
+wxString SlotInfoLabel(int n, bool live, int port, const wxString& name)
+{
+    if (!live)
+        return wxString::Format(" <%d> : ", n + 1) + LangText(10098);
+    return wxString::Format(" <%d> : COM%d.\r\n ", n + 1, port) + name;
+}
+
+wxString SessionDurationText(uint32_t recordCount)
+{
+    // The first record starts the session, so n records span n - 1 seconds.
+    const long n = recordCount > 0 ? static_cast<long>(recordCount) - 1 : 0;
+    const wxString sec = LangText(10112);
+    if (n < 60)
+        return wxString::Format("%ld ", n) + sec + ".";
+    const wxString min = LangText(10113);
+    if (n < 3600)
+        return wxString::Format("%ld ", n / 60) + min + wxString::Format(" %ld ", n % 60) + sec;
+    return wxString::Format("%ld ", n / 3600) + LangText(10114) +
+           wxString::Format(" %ld ", (n % 3600) / 60) + min + wxString::Format(" %ld ", n % 60) +
+           sec;
+}
+
+std::array<wxString, 3> SessionInfoLines(const PersonInfo& person)
+{
+    wxString sex;
+    if (person.sex == 1)
+        sex = LangText(10054);
+    else if (person.sex == 2)
+        sex = LangText(10055);
+
+    std::array<wxString, 3> lines;
+    lines[0] = wxString(LangText(10107)) + " " + person.NameText() + ",     " + LangText(10053) + " " +
+               sex + ",  " + LangText(10052) + " : " + wxString::Format("%d", person.age) + ",  " +
+               LangText(10108) + " : " + wxString::Format("%d", person.height) + ",  " +
+               LangText(10109) + " : " + wxString::Format("%d", person.weight) + ".";
+    lines[1] = wxString(LangText(10110)) + " : " + person.StartTimeText() + ",  " + LangText(10111) +
+               " : " + SessionDurationText(person.recordCount);
+
+    wxString comments = person.CommentsText();
+    comments.Replace("\n", " ");
+    lines[2] = wxString(LangText(10060)) + "  : " + comments;
+    return lines;
+}

@@ -1,0 +1,21 @@
+#include "frame/view_geometry.h"
+
+FrameLayout ComputeFrameLayout(const LayoutBox& client)
+{
+    const int w = client.width & ~1;
+    const int h = client.height;
+    const int barHeight = BAR_HEIGHT + h % 2;
+    const int barTop = client.y + h - barHeight;
+
+    FrameLayout layout;
+    layout.devicePanel = {client.x, barTop, DEVICE_PANEL_WIDTH, barHeight};
+    layout.commandPanel = {client.x + DEVICE_PANEL_WIDTH, barTop, w - DEVICE_PANEL_WIDTH, barHeight};
+    layout.viewArea = {client.x, client.y, w, h - barHeight};
+
+    const int cellWidth = w / 2;
+    const int cellHeight = (h - barHeight) / 2;
+    for (int c = 0; c < GRID_CELLS; ++c)
+        layout.cells[c] = {client.x + (c % 2) * cellWidth, client.y + (c / 2) * cellHeight, cellWidth,
+                           cellHeight};
+    return layout;
+}

@@ -1,0 +1,66 @@
+#include "print/print_trend.h"
+
+#include <wx/cmndata.h>
+#include <wx/msgdlg.h>
+#include <wx/print.h>
+
+#include "frame/spo2_frm.h"
+#include "print/my_printout.h"
+#include "print/print_choices.h"
+#include "print/print_defaults.h"
+#include "settings/ui_texts.h"
+
+namespace
+{
+// The main frame draws the chart of its single view and the session lines
+// of its selected slot.
+class MainFramePrintSource : public PrintSource
+{
+public:
+    explicit MainFramePrintSource(SPO2Frm& frame) : m_frame(frame) {}
+
+    wxSize GetPrintChartSize() override { return m_frame.GetPrintChartSize(); }
+    void DrawPrintChart(wxDC& dc, bool colour) override { m_frame.DrawPrintChart(dc, colour); }
+    void DrawSessionInfo(wxDC& dc) override { m_frame.DrawSessionInfo(dc); }
+
+private:
+    SPO2Frm& m_frame;
+};
+
+void ShowPrintFailure(wxPrinterError error)
+{
+    const int text = error == wxPRINTER_ERROR ? 10029 : 10031;
+    wxMessageBox(LangText(text), LangText(10030), wxOK, nullptr);
+}
+} // namespace
+
+void PrintTrendChart(wxWindow* parent)
+{
+    wxCHECK_RET(g_mainFrame, "no main frame to print from");
+    MainFramePrintSource source(*g_mainFrame);
+    PrintTrendChart(parent, source);
+}
+
+void PrintTrendChart(wxWindow* parent, PrintSource& source)
+{
+    wxCHECK_RET(g_printSettings && g_pageSetup, "print defaults not created");
+
+    wxPrintDialogData dialogData(*g_printSettings);
+    wxPrinter printer(&dialogData);
+    MyPrintout printout(LangText(10028), source);
+
+    // The native dialog of this toolkit belongs to the print operation
+    // itself: Print shows it and prints when it is confirmed. Asking for a
+    // device context first and printing without the dialog afterwards does
+    // not work here (the context is refused, and a print without the dialog
+    // waits for a printer it never finds).
+    const bool printed = printer.Print(parent, &printout, true);
+    const wxPrinterError error = wxPrinter::GetLastError();
+
+    // A cancelled dialog leaves the settings as they were; a confirmed one
+    // counts even when the printing failed afterwards.
+    if (printed || error == wxPRINTER_ERROR)
+        TakeDialogChoices(*g_printSettings, printer.GetPrintDialogData().GetPrintData());
+    if (!printed)
+        ShowPrintFailure(error);
+}
