@@ -6,8 +6,8 @@
 
 #include "frame/spo2_frm.h"
 #include "print/my_printout.h"
-#include "print/print_choices.h"
 #include "print/print_defaults.h"
+#include "print/print_native.h"
 #include "settings/ui_texts.h"
 
 namespace

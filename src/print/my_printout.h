@@ -1,0 +1,42 @@
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/print.h>
+
+class wxDC;
+
+// What the printout draws: the trend chart of the view shown alone and the
+// session information of the selected slot. The main frame is the source
+// of a real print (see print_trend.h); a test may give its own.
+//
+// Thread rules: GUI thread only, while the page is being printed.
+class PrintSource
+{
+public:
+    virtual ~PrintSource() = default;
+    // The chart's size in screen pixels; (0, 0) when there is none.
+    virtual wxSize GetPrintChartSize() = 0;
+    // The chart at the logical origin, in colour or black on white.
+    virtual void DrawPrintChart(wxDC& dc, bool colour) = 0;
+    // The three lines of session information, in screen units.
+    virtual void DrawSessionInfo(wxDC& dc) = 0;
+};
+
+// The one-page trend printout: the chart scaled by one factor to fit inside
+// the margins of g_pageSetup and centred there, then the session information
+// at the screen's scale from the top-left of the page.
+//
+// Thread rules: GUI thread only; g_printSettings and g_pageSetup must exist.
+class MyPrintout : public wxPrintout
+{
+public:
+    MyPrintout(const wxString& title, PrintSource& source);
+
+    bool OnBeginDocument(int startPage, int endPage) override;
+    bool HasPage(int page) override;
+    bool OnPrintPage(int page) override;
+    void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
+
+private:
+    PrintSource& m_source;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+
+// What pdfinfo reports of a PDF file.
+struct PdfInfo
+{
+    int pages = 0;
+    double widthPt = 0;
+    double heightPt = 0;
+};
+
+// False when pdfinfo could not read the file.
+bool ReadPdfInfo(const std::string& pdf, PdfInfo* info);
+
+// Page 1 rendered by pdftoppm at dpi; also kept as pngPath for a look.
+// An invalid image when rendering failed.
+wxImage RenderPdfPage(const std::string& pdf, int dpi, const std::string& pngPath);
+
+// Millimetres on the paper to pixels of a page rendered at dpi.
+inline double MmToPixels(double mm, int dpi)
+{
+    return mm * dpi / 25.4;
+}
+
+using PixelTest = std::function<bool(const wxImage&, int x, int y)>;
+
+// Ink: anything clearly darker than the paper.
+bool IsInk(const wxImage& image, int x, int y);
+// Clearly coloured: the channels of a grey differ by a few steps at most.
+bool IsColoured(const wxImage& image, int x, int y);
+
+int CountPixels(const wxImage& image, const wxRect& rect, const PixelTest& test);
+
+// Bounding box of the pixels passing test inside rect; empty when none.
+wxRect BoundsOf(const wxImage& image, const wxRect& rect, const PixelTest& test);
+
+// Bounding box of the region of pixels passing test that holds seed
+// (four-way connected); empty when seed itself does not pass.
+wxRect RegionBounds(const wxImage& image, const wxPoint& seed, const PixelTest& test);
+
+// Bands of rows holding ink inside rect, separated by empty rows: text lines.
+int InkRowBands(const wxImage& image, const wxRect& rect);

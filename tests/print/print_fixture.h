@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <wx/cmndata.h>
+#include <wx/frame.h>
+
+#include "native_print_dialog.h"
+#include "pdf_page.h"
+#include "print/print_defaults.h"
+#include "print/print_trend.h"
+#include "test_support.h"
+
+constexpr int PAGE_DPI = 100;
+// Rounding of the centring offset is up to one chart pixel on paper, and
+// the rendering blurs edges by one more.
+constexpr int PAGE_TOLERANCE = 3;
+
+// Where a chart of this size must land: scaled by one factor to the area
+// inside 15 mm margins of an A4 landscape page, centred there.
+inline wxRect ExpectedChartRect(const wxSize& chart, int dpi = PAGE_DPI)
+{
+    const double areaW = 297.0 - 2 * PRINT_MARGIN_MM;
+    const double areaH = 210.0 - 2 * PRINT_MARGIN_MM;
+    const double scale = std::min(areaW / chart.x, areaH / chart.y);
+    const double w = chart.x * scale;
+    const double h = chart.y * scale;
+    const double left = PRINT_MARGIN_MM + (areaW - w) / 2;
+    const double top = PRINT_MARGIN_MM + (areaH - h) / 2;
+    return wxRect(wxRound(MmToPixels(left, dpi)), wxRound(MmToPixels(top, dpi)),
+                  wxRound(MmToPixels(w, dpi)), wxRound(MmToPixels(h, dpi)));
+}
+
+inline void ExpectNear(const wxRect& actual, const wxRect& expected, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, PAGE_TOLERANCE) << what << " left";
+    EXPECT_NEAR(actual.y, expected.y, PAGE_TOLERANCE) << what << " top";
+    EXPECT_NEAR(actual.GetRight(), expected.GetRight(), PAGE_TOLERANCE) << what << " right";
+    EXPECT_NEAR(actual.GetBottom(), expected.GetBottom(), PAGE_TOLERANCE) << what << " bottom";
+}
+
+// The print defaults as start-up makes them and a shown parent window for
+// the print dialog; prints go through the native dialog to PDF files.
+class PrintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreatePrintDefaults();
+        parent = new wxFrame(nullptr, wxID_ANY, "print parent");
+        parent->Show();
+    }
+
+    void TearDown() override
+    {
+        parent->Destroy();
+        ReleasePrintDefaults();
+    }
+
+    std::string File(const std::string& name) const { return dir.File(name); }
+
+    // Prints through the native dialog answered with Print, into pdf.
+    void PrintThroughDialog(PrintSource& source, const std::string& pdf,
+                            std::shared_ptr<NativeDialogSeen> seen = nullptr)
+    {
+        PrintToPdfFile(*g_printSettings, pdf);
+        wxTEST_DIALOG(PrintTrendChart(parent, source),
+                      ExpectNativePrintDialog(DialogAnswer::Print, seen));
+    }
+
+    // The one page of pdf at PAGE_DPI, checked to be one A4 landscape page.
+    wxImage OnePageOf(const std::string& pdf)
+    {
+        PdfInfo info;
+        EXPECT_TRUE(ReadPdfInfo(pdf, &info)) << pdf;
+        EXPECT_EQ(info.pages, 1);
+        EXPECT_NEAR(info.widthPt, 841.89, 1.0) << "A4 landscape: 297 mm wide";
+        EXPECT_NEAR(info.heightPt, 595.28, 1.0) << "A4 landscape: 210 mm high";
+        wxImage page = RenderPdfPage(pdf, PAGE_DPI, pdf + ".png");
+        EXPECT_TRUE(page.IsOk());
+        return page;
+    }
+
+    TempDir dir;
+    wxFrame* parent = nullptr;
+};
