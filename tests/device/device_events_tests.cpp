@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <termios.h>
+
 #include <wx/app.h>
 
 #include "detection_test_support.h"
@@ -78,12 +80,34 @@ bool WaitWithoutEvents(const std::function<bool()>& pred, int timeoutMs)
     return true;
 }
 
-std::string FrameBytes(int spo2, int pulse, int count)
+// Wire frames with wave samples first, first + 1, ...; the pulse's bit 7
+// travels in bit 6 of the third byte.
+std::string FrameBytes(int spo2, int pulse, int count, int first = 0)
 {
     std::string out;
-    for (int i = 0; i < count; ++i)
-        out += std::string{char(0x85), char(i & 0x7F), char(0x03), char(pulse), char(spo2)};  // wave = i
+    for (int i = first; i < first + count; ++i)
+        out += std::string{char(0x85), char(i & 0x7F), char(0x03 | ((pulse & 0x80) >> 1)), char(pulse & 0x7F),
+                           char(spo2)};
     return out;
+}
+
+// A probe opens a port with its own line speed, which stays on the
+// terminal: marking it with another one shows later whether it was probed.
+constexpr speed_t UNPROBED_SPEED = B2400;
+
+void MarkUnprobed(const PtyPair& pty)
+{
+    termios tio{};
+    tcgetattr(pty.Master(), &tio);
+    cfsetispeed(&tio, UNPROBED_SPEED);
+    cfsetospeed(&tio, UNPROBED_SPEED);
+    tcsetattr(pty.Master(), TCSANOW, &tio);
+}
+
+bool WasProbed(const PtyPair& pty)
+{
+    termios tio{};
+    return tcgetattr(pty.Master(), &tio) == 0 && cfgetispeed(&tio) != UNPROBED_SPEED;
 }
 
 class DeviceSessions : public ::testing::Test
@@ -182,7 +206,14 @@ TEST_F(DeviceSessions, FourDevicesAt19200FillEverySlotAndKeepStreaming)
         },
         10000));
     EXPECT_EQ(-1, frame->FindIdleSlot());
-    // Each slot shows its own device, and records keep coming in every one.
+    // A port that turns up now is not even probed while every slot is busy.
+    PtyPair fifth;
+    MarkUnprobed(fifth);
+    ASSERT_FALSE(WasProbed(fifth));
+    ASSERT_TRUE(dir.Link(25, fifth.SlavePath()));
+
+    // Each slot shows its own device, and records keep coming in every one
+    // (about ten scan periods).
     EXPECT_TRUE(WaitFor(
         [&] {
             for (int i = 0; i < SLOT_COUNT; ++i)
@@ -194,6 +225,12 @@ TEST_F(DeviceSessions, FourDevicesAt19200FillEverySlotAndKeepStreaming)
             return true;
         },
         6000));
+    EXPECT_FALSE(WasProbed(fifth));
+
+    // A free slot again: scanning resumes and reaches the new port.
+    FreezeRing(3);
+    frame->CloseSlot(3);
+    EXPECT_TRUE(WaitFor([&] { return WasProbed(fifth); }));
 }
 
 TEST_F(DeviceSessions, UnplugEndsTheSessionAndReplugStartsOneInTheLowestIdleSlot)
@@ -203,7 +240,7 @@ TEST_F(DeviceSessions, UnplugEndsTheSessionAndReplugStartsOneInTheLowestIdleSlot
     MakeFrame();
     ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4); }));
     // A stored record: closing the session asks about saving it.
-    ASSERT_TRUE(WaitFor([&] { return frame->Slot(0).ring->Count() > 0; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return frame->Slot(0).view->GetTrendFed() > 0; }, 3000));
     frame->Slot(0).person.SetName("Dee");
 
     sims[0].Stop();
@@ -211,6 +248,7 @@ TEST_F(DeviceSessions, UnplugEndsTheSessionAndReplugStartsOneInTheLowestIdleSlot
                   CancelSaveAfter().Describe("save question of slot 1"));
     EXPECT_FALSE(frame->Slot(0).reader);
     EXPECT_EQ(0u, frame->Slot(0).ring->Count());
+    EXPECT_EQ(0u, frame->Slot(0).view->GetTrendFed());
     EXPECT_EQ("", frame->Slot(0).person.NameText());
     EXPECT_EQ(0, RxCount(0));
     EXPECT_TRUE(IsLiveOn(1, 4));
@@ -296,41 +334,54 @@ TEST_F(DeviceSessions, ConnectRefusesBusyOrUnknownSlotsAndReportsAPortThatWillNo
     EXPECT_EQ(SlotState::Idle, frame->Slot(1).state);
 }
 
-TEST_F(DeviceSessions, DecodingWaitsForTenBytesAndDrawsEveryFifthFrameOfABatch)
+TEST_F(DeviceSessions, DecodingWaitsForTenBytesThenDrawsEveryFifthFrameAndSetsTheStateAfterEach)
 {
     PtyPair pty;
     ASSERT_TRUE(dir.Link(3, pty.SlavePath()));
     MakeFrame(false);
-    FreezeRing(0);
+    // Every frame decoded here falls into a second of its own, so each is a
+    // stored record on which the view judges the alarm.
+    int64_t now = 0;
+    frame->Slot(0).ring = std::make_unique<CPacketRing>([&now] { return ++now; });
     ASSERT_EQ(1, frame->ConnectSlot(0, 3, SERIAL_BAUD));
 
-    int ready = 0, paints = 0;
+    int ready = 0;
+    std::vector<SlotState> stateAtPaint;
     frame->Bind(wxEventTypeTag<wxCommandEvent>(EVT_SLOT_BYTES_READY), [&](wxCommandEvent& e) {
         ++ready;
         e.Skip();
     });
     frame->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
-        ++paints;
+        stateAtPaint.push_back(frame->Slot(0).state);
         e.Skip();
     });
     // The window's first exposure is painted before the test counts.
-    ASSERT_TRUE(WaitFor([&] { return paints > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return !stateAtPaint.empty(); }));
 
-    const std::string batch = FrameBytes(96, 70, 12);
+    // Three calm frames, then nine with the pulse over its limit.
+    const std::string batch = FrameBytes(98, 100, 3) + FrameBytes(98, 200, 9, 3);
     Deliver(0, batch.substr(0, 3));
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(0, ready);
     EXPECT_EQ(3, RxCount(0));
 
     Deliver(0, batch.substr(3));
-    paints = 0;
+    stateAtPaint.clear();
     wxTheApp->ProcessPendingEvents();
     EXPECT_GE(ready, 1);
     EXPECT_EQ(0, RxCount(0));
-    EXPECT_EQ(96, frame->Slot(0).ring->Current().Spo2());
     EXPECT_EQ(11, frame->Slot(0).ring->Current().Wave());
-    // Frames 1, 6 and 11 reach the screen.
-    EXPECT_EQ(3, paints);
+    EXPECT_EQ(200, frame->Slot(0).ring->Current().PulseRate());
+    // Frames 1, 6 and 11 reach the screen; by frame 6 the state has followed
+    // the alarm that frame 4 raised.
+    EXPECT_EQ((std::vector<SlotState>{SlotState::Live, SlotState::LiveAlarm, SlotState::LiveAlarm}), stateAtPaint);
+    EXPECT_EQ(SlotState::LiveAlarm, frame->Slot(0).state);
+
+    // And back: the alarm ends with the first calm frame.
+    stateAtPaint.clear();
+    Deliver(0, FrameBytes(98, 100, 12, 12));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ((std::vector<SlotState>{SlotState::LiveAlarm, SlotState::Live, SlotState::Live}), stateAtPaint);
     EXPECT_EQ(SlotState::Live, frame->Slot(0).state);
 }
 
