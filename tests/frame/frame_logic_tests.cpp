@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "frame/bar_state.h"
+#include "frame/session_summary.h"
+#include "frame/view_geometry.h"
+#include "settings/ui_texts.h"
+
+// Found by GoogleTest through the type's namespace, so it must live there.
+static std::ostream& operator<<(std::ostream& os, const LayoutBox& b)
+{
+    return os << "(" << b.x << ", " << b.y << ", " << b.width << " x " << b.height << ")";
+}
+
+namespace
+{
+// Restores the built-in texts after a test replaced some.
+class DefaultTexts : public ::testing::Test
+{
+protected:
+    void TearDown() override { LanguageTable().clear(); }
+};
+} // namespace
+
+TEST(FrameLayoutTest, DividesClientAreasIntoBarAndGrid)
+{
+    struct Case
+    {
+        const char* what;
+        LayoutBox client;
+        LayoutBox devicePanel;
+        LayoutBox commandPanel;
+        LayoutBox viewArea;
+        LayoutBox cell3;
+    };
+    const Case cases[] = {
+        {"odd height: the bar is one pixel higher", {0, 0, 784, 563}, {0, 522, 240, 41},
+         {240, 522, 544, 41}, {0, 0, 784, 522}, {392, 261, 392, 261}},
+        {"odd width loses its last column", {0, 0, 785, 562}, {0, 522, 240, 40}, {240, 522, 544, 40},
+         {0, 0, 784, 522}, {392, 261, 392, 261}},
+        {"the window at its first size", {0, 0, 800, 600}, {0, 560, 240, 40}, {240, 560, 560, 40},
+         {0, 0, 800, 560}, {400, 280, 400, 280}},
+        {"an offset rectangle keeps its origin", {10, 20, 801, 601}, {10, 580, 240, 41},
+         {250, 580, 560, 41}, {10, 20, 800, 560}, {410, 300, 400, 280}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const FrameLayout layout = ComputeFrameLayout(c.client);
+        EXPECT_EQ(layout.devicePanel, c.devicePanel);
+        EXPECT_EQ(layout.commandPanel, c.commandPanel);
+        EXPECT_EQ(layout.viewArea, c.viewArea);
+        EXPECT_EQ(layout.cells[3], c.cell3);
+    }
+
+    // The cells of 784 x 563 tile the view area.
+    const FrameLayout layout = ComputeFrameLayout({0, 0, 784, 563});
+    const LayoutBox cells[4] = {{0, 0, 392, 261}, {392, 0, 392, 261}, {0, 261, 392, 261}, {392, 261, 392, 261}};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(layout.cells[c], cells[c]) << "cell " << c;
+}
+
+TEST(CommandBarStateTest, DeviceButtonImagesFollowStateAndSelection)
+{
+    struct Case
+    {
+        int slot;
+        bool live;
+        bool selected;
+        const char* normal;
+        const char* hover;
+    };
+    const Case cases[] = {
+        {0, false, true, "IDEVICE01_SEL", "IDEVICE01_SEL"},
+        {1, false, false, "IDEVICE02_NOSEL", "IDEVICE02_SEL"},
+        {2, true, true, "IDEVICE03_CONNECTEDSEL", "IDEVICE03_CONNECTEDSEL"},
+        {3, true, false, "IDEVICE04_CONNECTEDNOSEL", "IDEVICE04_CONNECTEDSEL"},
+    };
+    for (const Case& c : cases)
+    {
+        const ButtonImageNames names = DeviceButtonImageNames(c.slot, c.live, c.selected);
+        EXPECT_EQ(names.normal, c.normal) << c.slot;
+        EXPECT_EQ(names.hover, c.hover) << c.slot;
+    }
+}
+
+TEST(CommandBarStateTest, TrendLengthsChooseStepFormatterAndImages)
+{
+    struct Case
+    {
+        int asked;
+        int seconds;
+        int gridStep;
+        TrendLabelFormatter formatter;
+        const char* image;
+    };
+    const Case cases[] = {
+        {60, 60, 10, FormatSecondsLabel, "I1"},
+        {600, 600, 60, FormatMinutesLabel, "I10"},
+        {1800, 1800, 300, FormatMinutesLabel, "I30"},
+        {3600, 3600, 300, FormatMinutesLabel, "I60"},
+        {120, 600, 60, FormatMinutesLabel, "I10"}, // not a button's length
+        {0, 600, 60, FormatMinutesLabel, "I10"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.asked);
+        const TrendSetting setting = ChooseTrendSetting(c.asked);
+        EXPECT_EQ(setting.seconds, c.seconds);
+        EXPECT_EQ(setting.gridStep, c.gridStep);
+        EXPECT_EQ(setting.formatter, c.formatter);
+        const int index = TrendLengthIndex(setting.seconds);
+        EXPECT_EQ(TrendImageName(index, false), c.image);
+        EXPECT_EQ(TrendImageName(index, true), wxString(c.image) + "Sel");
+        EXPECT_EQ(TrendDisabledImageName(index), wxString(c.image) + "Disabled");
+    }
+    EXPECT_EQ(TrendLengthIndex(120), -1);
+    EXPECT_EQ(TrendImageName(-1, true), "");
+}
+
+TEST_F(DefaultTexts, SlotLabelWithAndWithoutSession)
+{
+    EXPECT_EQ(SlotInfoLabel(0, false, 0, ""), " <1> :  Not Active.");
+    EXPECT_EQ(SlotInfoLabel(1, true, 4, "Test"), " <2> : COM4.\r\n Test");
+    EXPECT_EQ(SlotInfoLabel(3, true, 17, ""), " <4> : COM17.\r\n ");
+    // A name is shown as it stands, conversions and all.
+    EXPECT_EQ(SlotInfoLabel(2, true, 9, "100%d"), " <3> : COM9.\r\n 100%d");
+}
+
+TEST_F(DefaultTexts, SessionDurationCountsSecondsFromTheFirstRecord)
+{
+    struct Case
+    {
+        uint32_t records;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0 sec."}, // no record yet: no negative length
+        {1, "0 sec."},
+        {59, "58 sec."},
+        {60, "59 sec."},
+        {61, "1 min 0 sec"},
+        {3600, "59 min 59 sec"},
+        {3601, "1 hour 0 min 0 sec"},
+        {3661, "1 hour 1 min 0 sec"},
+        {7201, "2 hour 0 min 0 sec"},
+        {0xFFFFFFFFu, "1193046 hour 28 min 14 sec"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SessionDurationText(c.records), c.text) << c.records;
+}
+
+TEST_F(DefaultTexts, TranslatedUnitsAreJoinedNeverUsedAsFormats)
+{
+    // A language file's texts may hold anything, conversions included.
+    LanguageTable()[10112] = L"Sek%s";
+    LanguageTable()[10113] = L"%n Min";
+    LanguageTable()[10114] = L"Std%d";
+    EXPECT_EQ(SessionDurationText(6), "5 Sek%s.");
+    EXPECT_EQ(SessionDurationText(62), "1 %n Min 1 Sek%s");
+    EXPECT_EQ(SessionDurationText(3662), "1 Std%d 1 %n Min 1 Sek%s");
+}
+
+TEST_F(DefaultTexts, SessionInformationLines)
+{
+    PersonInfo person;
+    person.SetName("Ann Smith");
+    person.sex = 2;
+    person.age = 41;
+    person.height = 168;
+    person.weight = 59;
+    person.SetStartTime("2024-03-01 08:15:00");
+    person.recordCount = 3661;
+    person.SetComments("first line\nsecond line\n");
+
+    const std::array<wxString, 3> lines = SessionInfoLines(person);
+    EXPECT_EQ(lines[0], "Person Ann Smith,     Sex Female,  Age : 41,  Height : 168,  Weight : 59.");
+    EXPECT_EQ(lines[1], "Start Time : 2024-03-01 08:15:00,  Time Length : 1 hour 1 min 0 sec");
+    EXPECT_EQ(lines[2], "Comments  : first line second line ");
+
+    // Nothing given: sex left empty, the numbers as zero.
+    const std::array<wxString, 3> empty = SessionInfoLines(PersonInfo());
+    EXPECT_EQ(empty[0], "Person ,     Sex ,  Age : 0,  Height : 0,  Weight : 0.");
+    EXPECT_EQ(empty[1], "Start Time : ,  Time Length : 0 sec.");
+    EXPECT_EQ(empty[2], "Comments  : ");
+
+    person.sex = 1;
+    EXPECT_TRUE(SessionInfoLines(person)[0].Contains("Sex Male,"));
+}
