@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -159,6 +160,26 @@ TEST(OximeterSim, WaveAndBeatsFollowThePulse)
         EXPECT_GT(waves.size(), 20u) << "the wave has a shape";
     }
 
+    // A weak signal: the same beats, a small wave and a low bar.
+    SimOptions weak;
+    weak.signalPercent = 25;
+    CSimSignal faint(weak);
+    int weakBeats = 0;
+    int maxWave = 0, maxBar = 0;
+    bool lastWeakBeat = false;
+    for (int i = 0; i < 60 * 60; ++i)
+    {
+        const SimReading r = faint.Next(i / 60.0);
+        weakBeats += r.beat && !lastWeakBeat;
+        lastWeakBeat = r.beat;
+        maxWave = std::max(maxWave, r.wave);
+        maxBar = std::max(maxBar, r.bar);
+    }
+    EXPECT_NEAR(72, weakBeats, 1);
+    EXPECT_LE(maxWave, 8 + 110 / 4 + 1);
+    EXPECT_GT(maxWave, 20) << "still a visible pulse";
+    EXPECT_LE(maxBar, 2 + 13 / 4 + 1);
+
     SimOptions off;
     off.trend = SimTrend::ProbeOff;
     CSimSignal flat(off);
@@ -231,6 +252,9 @@ TEST(OximeterSim, CommandLine)
         {"negative unplug time", {"--unplug-after", "-1"}, SimArgsResult::Error},
         {"two trends", {"--desat", "--tachy"}, SimArgsResult::Error},
         {"port directory without port", {"--port-dir", "/tmp/x"}, SimArgsResult::Error},
+        {"weakest signal", {"--signal", "1", "--clock-from-open"}, SimArgsResult::Run},
+        {"no signal at all", {"--signal", "0"}, SimArgsResult::Error},
+        {"signal above full", {"--signal", "101"}, SimArgsResult::Error},
     };
     for (const auto& c : cases)
     {
@@ -312,6 +336,22 @@ TEST(OximeterSim, UnplugHangsUpTheReader)
     EXPECT_FALSE(DecodeAll(s.recorder.Bytes()).empty());
     EXPECT_FALSE(Exists(s.dir.Path() + "/COM7"));
     EXPECT_EQ(0, s.sim.WaitForExit());
+}
+
+TEST(OximeterSim, ClockFromOpenWaitsForTheFirstReader)
+{
+    PortDir dir;
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({"--clock-from-open", "--unplug-after", "0.3", "--port-dir", dir.Path(), "--port", "7"}));
+    ASSERT_TRUE(sim.WaitForLine("ready"));
+    EXPECT_FALSE(sim.WaitForLine("unplugged", 700)) << "the clock ran before anyone opened the port";
+
+    ByteRecorder recorder;
+    CThreadedSerialPort reader(7, 19200, 8, ODDPARITY, ONESTOPBIT, recorder.Sink());
+    ASSERT_TRUE(reader.IsRunning());
+    EXPECT_TRUE(sim.WaitForLine("unplugged", 3000));
+    EXPECT_FALSE(DecodeAll(recorder.Bytes()).empty());
+    EXPECT_EQ(0, sim.WaitForExit());
 }
 
 TEST(OximeterSim, SilentDeviceKeepsThePortOpen)

@@ -83,8 +83,9 @@ int Run(const SimOptions& o)
     CSimSignal signal(o);
     std::mt19937 noise(o.seed);
     const double period = 1.0 / o.rate;
-    const double start = Seconds(Now());
+    double start = Seconds(Now());
     double next = start;
+    bool clockRunning = !o.clockFromOpen;
     long frame = 0;
     bool readerPresent = false;
     int holdTicks = 0;
@@ -95,14 +96,20 @@ int Run(const SimOptions& o)
     while (!g_stop)
     {
         const double now = Seconds(Now());
-        const double t = now - start;
-        if (o.unplugAfter >= 0 && t >= o.unplugAfter)
+        const bool present = port.IsReaderPresent();
+        if (!clockRunning && present)
+        {
+            start = now;
+            clockRunning = true;
+        }
+        // Before the first open the clock stands at 0 (nothing is sent then).
+        const double t = clockRunning ? now - start : 0;
+        if (clockRunning && o.unplugAfter >= 0 && t >= o.unplugAfter)
         {
             port.Unplug();
             Say("unplugged");
             return 0;
         }
-        const bool present = port.IsReaderPresent();
         if (present && !readerPresent && o.midFrame)
         {
             // Give the new reader one frame time to finish opening (it
@@ -113,7 +120,7 @@ int Run(const SimOptions& o)
         readerPresent = present;
 
         const SimReading reading = signal.Next(t);
-        const bool silent = o.silentAfter >= 0 && t >= o.silentAfter;
+        const bool silent = clockRunning && o.silentAfter >= 0 && t >= o.silentAfter;
         if (silent && !silentSaid)
         {
             Say("silent");

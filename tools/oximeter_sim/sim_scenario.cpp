@@ -72,6 +72,11 @@ std::string SimUsage()
            "                     [probe-off]; a line holds from its time until the\n"
            "                     next; before the first, --spo2 and --pulse hold;\n"
            "                     '#' starts a comment line\n"
+           "  --signal P         pulse strength in percent, 1..100 (default 100): a\n"
+           "                     weak signal gives a small wave and a low bar\n"
+           "  --clock-from-open  every time given here (values, --silent-after,\n"
+           "                     --unplug-after) counts from the moment a program\n"
+           "                     first opens the port, not from the start\n"
            "\n"
            "Faults:\n"
            "  --noise            1 to 4 random bytes after every third frame\n"
@@ -134,10 +139,15 @@ SimArgsResult ParseSimArgs(int argc, const char* const* argv, SimOptions* o, std
             o->midFrame = true;
             continue;
         }
+        if (arg == "--clock-from-open")
+        {
+            o->clockFromOpen = true;
+            continue;
+        }
 
         const bool known = arg == "--port-dir" || arg == "--port" || arg == "--baud" || arg == "--rate" ||
                            arg == "--spo2" || arg == "--pulse" || arg == "--script" || arg == "--silent-after" ||
-                           arg == "--unplug-after" || arg == "--seed";
+                           arg == "--unplug-after" || arg == "--seed" || arg == "--signal";
         if (!known)
             return fail("unknown option " + arg);
         if (!needValue())
@@ -166,6 +176,8 @@ SimArgsResult ParseSimArgs(int argc, const char* const* argv, SimOptions* o, std
             ok = ParseSeconds(value, &o->silentAfter);
         else if (arg == "--unplug-after")
             ok = ParseSeconds(value, &o->unplugAfter);
+        else if (arg == "--signal")
+            ok = ParseInt(value, 1, 100, &o->signalPercent);
         else if (arg == "--seed")
         {
             int seed = 0;
@@ -280,7 +292,7 @@ SimReading CSimSignal::Next(double t)
     }
     m_phase += dt * r.pulse / 60.0;
     m_phase -= std::floor(m_phase);
-    const double shape = PlethShape(m_phase);
+    const double shape = PlethShape(m_phase) * m_options.signalPercent / 100.0;
     r.wave = static_cast<int>(std::lround(8 + 110 * shape));
     r.bar = static_cast<int>(std::lround(2 + 13 * shape));
     r.beat = m_phase * 60.0 / r.pulse < BEAT_FLAG_SECONDS;

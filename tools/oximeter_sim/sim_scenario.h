@@ -40,6 +40,8 @@ struct SimOptions
     std::string portDir;      // "" : $SPO2_PORT_DIR, or no link at all
     int port = 0;
     unsigned seed = 1;
+    int signalPercent = 100;     // pulse strength: scales the wave's swing and the bar
+    bool clockFromOpen = false;  // times count from the first open of the port
 };
 
 constexpr int SIM_DESAT_FLOOR = 65;
