@@ -5,6 +5,8 @@
 #include <vector>
 
 #include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/panel.h>
 #include <wx/tooltip.h>
 
@@ -413,4 +415,57 @@ TEST_F(LanguageChangeTest, EveryTooltipAndTheLabelFollowTheNewLanguage)
     // Other menu ids are not the language entry.
     ChooseMenuEntry(2);
     EXPECT_EQ(Tooltips(), german);
+}
+
+TEST_F(LanguageChangeTest, TheMenuButtonOpensItsEntryJustBelowTheButton)
+{
+    // While the menu is open the real pointer moves about just below the
+    // button's lower-left corner, which highlights the entry there once the
+    // menu is on screen, and Return chooses the highlighted entry; this is
+    // repeated until the menu closes, as the menu opens a little after it
+    // reports being open.
+    wxBitmapButton* menuButton = Button(ID_MENU_BUTTON);
+    const wxPoint entry = menuButton->ClientToScreen(wxPoint(10, menuButton->GetSize().y + 10));
+    wxUIActionSimulator sim;
+    wxTimer player;
+    int tries = 0;
+    player.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        // Never left open for good: Escape closes the menu in the end.
+        if (++tries > 50)
+        {
+            sim.Char(WXK_ESCAPE);
+            return;
+        }
+        sim.MouseMove(entry + wxPoint(tries % 2, 0));
+        sim.Char(WXK_RETURN);
+    });
+    bool opened = false;
+    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        event.Skip();
+        opened = true;
+        ASSERT_NE(event.GetMenu(), nullptr);
+        EXPECT_EQ(event.GetMenu()->GetMenuItemCount(), 1u);
+        EXPECT_EQ(event.GetMenu()->GetLabelText(ID_MENU_CHOOSE_LANGUAGE), "Choose Language");
+        player.Start(100);
+    });
+    frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        event.Skip();
+        player.Stop();
+    });
+
+    bool chosen = false;
+    wxTEST_DIALOG(
+        {
+            RealMouse mouse(frame);
+            mouse.ClickOn(menuButton);
+            WaitFor([&] { return chosen; });
+        },
+        ExpectLanguageDialog([&](LngDialog& dlg) {
+            chosen = true;
+            return PickDeutsch(dlg);
+        }));
+    player.Stop();
+    EXPECT_TRUE(opened);
+    EXPECT_LE(tries, 50);
+    EXPECT_EQ(Button(1022)->GetToolTip()->GetTip(), "30 Minuten Verlauf");
 }
