@@ -50,10 +50,11 @@ void PrintTrendChart(wxWindow* parent, PrintSource& source)
     MyPrintout printout(LangText(10028), source);
 
     // The native dialog of this toolkit belongs to the print operation
-    // itself: Print shows it and prints when it is confirmed. Asking for a
-    // device context first and printing without the dialog afterwards does
-    // not work here (the context is refused, and a print without the dialog
-    // waits for a printer it never finds).
+    // itself: Print shows it and prints when it is confirmed. Asking the
+    // dialog for a device context first and printing without the dialog
+    // afterwards does not work here: a confirmed dialog comes back as
+    // cancelled, and a print without the dialog waits for a printer it
+    // never finds.
     const bool printed = printer.Print(parent, &printout, true);
     const wxPrinterError error = wxPrinter::GetLastError();
 

@@ -39,7 +39,7 @@ struct NativeDialogSeen
 // The modal hook catches the dialog before the toolkit shows it, so this
 // expectation runs the same print operation with its dialog itself: the real
 // dialog appears and is answered, and on Print the toolkit renders the page
-// through the printout as for a user (see tests/print README notes).
+// through the printout as for a user (README, "Printing").
 class ExpectNativePrintDialog
     : public wxExpectModalBase<wxGtkPrintDialog, ExpectNativePrintDialog>
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <wx/display.h>
+#include <wx/gdicmn.h>
 
 #include "chart_print_source.h"
 #include "frame/spo2_frm.h"
