@@ -17,9 +17,7 @@ inline bool StartSimOnPort(SimProcess& sim, int port, const std::vector<std::str
 }
 
 // Detection that scans every 0.2 s instead of every 2.5 s, so tests wait
-// for finds instead of for the scan period. The gap still leaves the GUI
-// thread time to connect a find before the next scan. Probes keep their
-// real length.
+// for finds instead of for the scan period. Probes keep their real length.
 inline DetectionTiming FastDetection()
 {
     DetectionTiming t;

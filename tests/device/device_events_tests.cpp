@@ -122,7 +122,10 @@ protected:
         WaitFor([] { return wxPendingDelete.empty(); }, 2000);
     }
 
-    // The frame as start-up shows it, scanning quickly.
+    // The frame as start-up shows it, scanning every second. The GUI thread
+    // must connect a find before the next scan probes the port again (or that
+    // second request ends in "Can't open COM n"), and with four devices
+    // decoding under a sanitizer it can lag a few hundred milliseconds.
     void MakeFrame(bool detection = true)
     {
         frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
@@ -133,7 +136,10 @@ protected:
         // quick thread cannot find the same device a second time.
         frame->SetDetection(false);
         wxTheApp->ProcessPendingEvents();
-        frame->SetDetectionTiming(FastDetection());
+        DetectionTiming timing;
+        timing.stepMs = 20;
+        timing.stepsPerScan = 50;
+        frame->SetDetectionTiming(timing);
         frame->SetDetection(detection);
     }
 
@@ -213,7 +219,7 @@ TEST_F(DeviceSessions, FourDevicesAt19200FillEverySlotAndKeepStreaming)
     ASSERT_TRUE(dir.Link(25, fifth.SlavePath()));
 
     // Each slot shows its own device, and records keep coming in every one
-    // (about ten scan periods).
+    // (two scan periods at least).
     EXPECT_TRUE(WaitFor(
         [&] {
             for (int i = 0; i < SLOT_COUNT; ++i)
