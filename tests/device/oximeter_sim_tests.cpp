@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -338,20 +340,37 @@ TEST(OximeterSim, UnplugHangsUpTheReader)
     EXPECT_EQ(0, s.sim.WaitForExit());
 }
 
-TEST(OximeterSim, ClockFromOpenWaitsForTheFirstReader)
+// With --clock-from-open the values start over whenever a program opens the
+// port: the first frames it reads are those of time 0, however long the
+// simulator ran before.
+TEST(OximeterSim, ClockFromOpenStartsOverAtEveryOpen)
 {
     PortDir dir;
+    TempDir files;
+    WriteFileBytes(files.File("s.txt"), "0 98 70\n0.3 80 70\n");
     SimProcess sim;
-    ASSERT_TRUE(sim.Start({"--clock-from-open", "--unplug-after", "0.3", "--port-dir", dir.Path(), "--port", "7"}));
+    ASSERT_TRUE(sim.Start({"--clock-from-open", "--script", files.File("s.txt"), "--port-dir", dir.Path(), "--port",
+                           "7"}));
     ASSERT_TRUE(sim.WaitForLine("ready"));
-    EXPECT_FALSE(sim.WaitForLine("unplugged", 700)) << "the clock ran before anyone opened the port";
+    // Longer than the first value holds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    ByteRecorder recorder;
-    CThreadedSerialPort reader(7, 19200, 8, ODDPARITY, ONESTOPBIT, recorder.Sink());
-    ASSERT_TRUE(reader.IsRunning());
-    EXPECT_TRUE(sim.WaitForLine("unplugged", 3000));
-    EXPECT_FALSE(DecodeAll(recorder.Bytes()).empty());
-    EXPECT_EQ(0, sim.WaitForExit());
+    for (int open = 1; open <= 2; ++open)
+    {
+        SCOPED_TRACE(open);
+        ByteRecorder recorder;
+        CThreadedSerialPort reader(7, 19200, 8, ODDPARITY, ONESTOPBIT, recorder.Sink());
+        ASSERT_TRUE(reader.IsRunning());
+        std::vector<OxiPacket> packets;
+        ASSERT_TRUE(WaitFor([&] {
+            packets = DecodeAll(recorder.Bytes());
+            return !packets.empty() && packets.back().Spo2() == 80;
+        })) << "the clock does not run while the port is open";
+        EXPECT_EQ(98, packets.front().Spo2());
+        // Closed for a while, as between a port probe and a session.
+        reader.Close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 TEST(OximeterSim, SilentDeviceKeepsThePortOpen)

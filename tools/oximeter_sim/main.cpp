@@ -97,8 +97,10 @@ int Run(const SimOptions& o)
     {
         const double now = Seconds(Now());
         const bool present = port.IsReaderPresent();
-        if (!clockRunning && present)
+        if (o.clockFromOpen && present && !readerPresent)
         {
+            // A program has just opened the port: the values start over, so
+            // the first frames it reads are those of time 0.
             start = now;
             clockRunning = true;
         }

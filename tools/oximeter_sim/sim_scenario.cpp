@@ -76,7 +76,7 @@ std::string SimUsage()
            "                     weak signal gives a small wave and a low bar\n"
            "  --clock-from-open  every time given here (values, --silent-after,\n"
            "                     --unplug-after) counts from the moment a program\n"
-           "                     first opens the port, not from the start\n"
+           "                     last opened the port, not from the start\n"
            "\n"
            "Faults:\n"
            "  --noise            1 to 4 random bytes after every third frame\n"

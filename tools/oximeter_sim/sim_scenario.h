@@ -41,7 +41,7 @@ struct SimOptions
     int port = 0;
     unsigned seed = 1;
     int signalPercent = 100;     // pulse strength: scales the wave's swing and the bar
-    bool clockFromOpen = false;  // times count from the first open of the port
+    bool clockFromOpen = false;  // times count from the last open of the port
 };
 
 constexpr int SIM_DESAT_FLOOR = 65;
