@@ -134,6 +134,11 @@ void DetectionThread::Scan()
 {
     for (const PortCandidate& c : BuildCandidateList())
     {
+        // A stop request ends the scan between ports: the GUI thread waits for
+        // this thread, and a scan over many silent ports would freeze the window
+        // for half a second per port.
+        if (DetectionControl(DETECTION_QUERY) != DETECTION_RUN)
+            return;
         if (ProbePort(c.port, c.baud, m_timing) && m_hooks.requestConnect)
             m_hooks.requestConnect(c.port, c.baud);
     }
