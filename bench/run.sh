@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the micro-benchmarks into build/bench and runs them (the drawing
+# ones under Xvfb); ends with every figure beside its target.
+#   bench/run.sh                      five repetitions, medians judged
+#   bench/run.sh --benchmark_filter=Trend   any Google Benchmark option
+# Run it on a quiet machine: other load shows in every figure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+cmake -S . -B build/bench -DSPO2_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build/bench -j"$(nproc)" --target spo2_bench
+
+args=("$@")
+[ ${#args[@]} -gt 0 ] || args=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
+bin=build/bench/bin
+table=build/bench/last-figures.txt
+: >"$table"
+export SPO2_BENCH_TABLE=$PWD/$table
+"$bin/bench_logic" "${args[@]}"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/bench_gui" "${args[@]}"
+
+echo
+echo "== Figures ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
+grep -v '^$' "$table" | awk 'NR == 1 || !/^Figure/'
