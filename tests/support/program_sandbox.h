@@ -20,6 +20,8 @@ public:
 
     const std::string& Dir() const { return m_dir.Path(); }
     std::string Path(const std::string& name) const { return m_dir.File(name); }
+    // The $HOME the sandbox's programs get (it holds the single-instance lock).
+    const std::string& Home() const { return m_home; }
 
     // Writes SpO2.ini choosing the given language file, so start-up does not
     // ask for a language.

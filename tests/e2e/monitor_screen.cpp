@@ -1,0 +1,257 @@
+#include "monitor_screen.h"
+
+#include <cstdlib>
+
+#include "frame/bar_state.h"
+#include "frame/view_geometry.h"
+#include "resources/images.h"
+
+namespace
+{
+constexpr int WINDOW_WIDTH = 800;
+constexpr int WINDOW_HEIGHT = 600;
+
+FrameLayout Layout()
+{
+    return ComputeFrameLayout(LayoutBox{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT});
+}
+
+bool Red(const unsigned char* p)
+{
+    return p[0] >= 200 && p[1] <= 70 && p[2] <= 70;
+}
+
+bool Yellow(const unsigned char* p)
+{
+    return p[0] >= 200 && p[1] >= 200 && p[2] <= 70;
+}
+
+bool Near(const unsigned char* p, int r, int g, int b)
+{
+    return std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8;
+}
+} // namespace
+
+MonitorScreen::MonitorScreen(const wxImage& shot) : m_shot(shot)
+{
+}
+
+bool MonitorScreen::IsWholeWindow() const
+{
+    return m_shot.IsOk() && m_shot.GetWidth() == WINDOW_WIDTH && m_shot.GetHeight() == WINDOW_HEIGHT;
+}
+
+wxRect MonitorScreen::View(int slot)
+{
+    const LayoutBox c = Layout().cells[slot];
+    return wxRect(c.x, c.y, c.width, c.height);
+}
+
+// The device view: a right column of a quarter of the width (numbers and
+// pulse panel), the chart over two thirds of the height, the wave below.
+wxRect MonitorScreen::Chart(int slot)
+{
+    const wxRect v = View(slot);
+    return wxRect(v.x, v.y, v.width - v.width / 4, 2 * (v.height / 3));
+}
+
+wxRect MonitorScreen::Spo2Box(int slot)
+{
+    const wxRect v = View(slot);
+    return wxRect(v.x + v.width - v.width / 4, v.y, v.width / 4, v.height / 3);
+}
+
+wxRect MonitorScreen::PulseBox(int slot)
+{
+    const wxRect v = View(slot);
+    return wxRect(v.x + v.width - v.width / 4, v.y + v.height / 3, v.width / 4, v.height / 3);
+}
+
+wxRect MonitorScreen::Wave(int slot)
+{
+    const wxRect v = View(slot);
+    const int t = v.height / 3;
+    return wxRect(v.x, v.y + 2 * t, v.width - v.width / 4, v.height - 2 * t);
+}
+
+wxRect MonitorScreen::DeviceButton(int slot)
+{
+    const LayoutBox p = Layout().devicePanel;
+    return wxRect(p.x + 24 + 40 * slot, p.y, 40, 40);
+}
+
+wxRect MonitorScreen::TrendButton(int index)
+{
+    const LayoutBox p = Layout().commandPanel;
+    return wxRect(p.x + 160 + 40 * index, p.y, 40, 40);
+}
+
+const unsigned char* MonitorScreen::Pixel(int x, int y) const
+{
+    return m_shot.GetData() + 3 * (y * m_shot.GetWidth() + x);
+}
+
+int MonitorScreen::Count(const wxRect& r, bool (*match)(const unsigned char*)) const
+{
+    int n = 0;
+    for (int y = r.y; y < r.GetBottom() + 1; ++y)
+        for (int x = r.x; x < r.GetRight() + 1; ++x)
+            n += match(Pixel(x, y));
+    return n;
+}
+
+// The image is searched for at every place in the button, since the toolkit
+// decides where in its 40 x 40 pixels the 32 x 32 face goes. Only opaque
+// pixels count: the others are mixed with the button's background.
+bool MonitorScreen::ButtonShows(const wxRect& button, const wxString& imageName) const
+{
+    if (!IsWholeWindow())
+        return false;
+    const wxImage face = ResourceBitmap(imageName).ConvertToImage();
+    if (!face.IsOk())
+        return false;
+    for (int oy = 0; oy + face.GetHeight() <= button.height; ++oy)
+    {
+        for (int ox = 0; ox + face.GetWidth() <= button.width; ++ox)
+        {
+            int opaque = 0, same = 0;
+            for (int y = 0; y < face.GetHeight(); ++y)
+            {
+                for (int x = 0; x < face.GetWidth(); ++x)
+                {
+                    if (face.HasAlpha() && face.GetAlpha(x, y) < 250)
+                        continue;
+                    ++opaque;
+                    same += Near(Pixel(button.x + ox + x, button.y + oy + y), face.GetRed(x, y),
+                                 face.GetGreen(x, y), face.GetBlue(x, y));
+                }
+            }
+            if (opaque > 0 && same * 100 >= opaque * 98)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool MonitorScreen::DeviceButtonShowsLive(int slot, bool selected) const
+{
+    const ButtonImageNames live = DeviceButtonImageNames(slot, true, selected);
+    const ButtonImageNames idle = DeviceButtonImageNames(slot, false, selected);
+    return ButtonShows(DeviceButton(slot), live.normal) && !ButtonShows(DeviceButton(slot), idle.normal);
+}
+
+bool MonitorScreen::DeviceButtonShowsIdle(int slot, bool selected) const
+{
+    const ButtonImageNames live = DeviceButtonImageNames(slot, true, selected);
+    const ButtonImageNames idle = DeviceButtonImageNames(slot, false, selected);
+    return ButtonShows(DeviceButton(slot), idle.normal) && !ButtonShows(DeviceButton(slot), live.normal);
+}
+
+// The 220 x 110 box centred on the chart: its outer two rings of pixels are
+// black, the next two the tint (192, 192, 127), and inside every chart pixel
+// is tinted. Checked along the left and top edges, where no text reaches.
+bool MonitorScreen::AlarmBoxShown(int slot) const
+{
+    if (!IsWholeWindow())
+        return false;
+    const wxRect chart = Chart(slot);
+    const wxRect box(chart.x + (chart.width - 220) / 2, chart.y + (chart.height - 110) / 2, 220, 110);
+    auto ringsAt = [&](int x, int y, int dx, int dy) {
+        return Near(Pixel(x, y), 0, 0, 0) && Near(Pixel(x + dx, y + dy), 0, 0, 0) &&
+               Near(Pixel(x + 2 * dx, y + 2 * dy), 192, 192, 127) &&
+               Near(Pixel(x + 3 * dx, y + 3 * dy), 192, 192, 127);
+    };
+    auto tinted = [&](int x, int y) {
+        const unsigned char* p = Pixel(x, y);
+        return p[0] >= 192 && p[1] >= 192 && p[2] >= 127;
+    };
+    for (int y = box.y + 10; y < box.y + 100; y += 9)
+        if (!ringsAt(box.x, y, 1, 0) || !tinted(box.x + 5, y))
+            return false;
+    for (int x = box.x + 10; x < box.x + 210; x += 20)
+        if (!ringsAt(x, box.y, 0, 1))
+            return false;
+    return true;
+}
+
+bool MonitorScreen::ShowsNumbers(int slot, int idleSlot) const
+{
+    return IsWholeWindow() && DifferentPixels(m_shot, Spo2Box(slot), Spo2Box(idleSlot)) > 100 &&
+           DifferentPixels(m_shot, PulseBox(slot), PulseBox(idleSlot)) > 100;
+}
+
+int MonitorScreen::WaveColumns(int slot) const
+{
+    if (!IsWholeWindow())
+        return 0;
+    const wxRect w = Wave(slot);
+    // The baseline of an empty wave lies at the bottom; a pulse reaches up.
+    const wxRect upper(w.x + 1, w.y + 1, w.width - 2, w.height * 3 / 4);
+    int columns = 0;
+    for (int x = upper.x; x <= upper.GetRight(); ++x)
+    {
+        for (int y = upper.y; y <= upper.GetBottom(); ++y)
+        {
+            if (Yellow(Pixel(x, y)))
+            {
+                ++columns;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+int MonitorScreen::WaveTop(int slot) const
+{
+    const wxRect w = Wave(slot);
+    if (!IsWholeWindow())
+        return w.height;
+    for (int y = w.y + 1; y < w.GetBottom(); ++y)
+        for (int x = w.x + 1; x < w.GetRight(); ++x)
+            if (Yellow(Pixel(x, y)))
+                return y - w.y;
+    return w.height;
+}
+
+int MonitorScreen::Spo2CurveColumns(int slot) const
+{
+    if (!IsWholeWindow())
+        return 0;
+    const wxRect c = Chart(slot);
+    // Right of the red value axis and its labels, below the red axis title,
+    // above the red marker line at 70: only the curve is red in there.
+    const wxRect band(c.x + 40, c.y + c.height / 6, c.width - 80, c.height / 2 - c.height / 6);
+    int columns = 0;
+    for (int x = band.x; x <= band.GetRight(); ++x)
+    {
+        for (int y = band.y; y <= band.GetBottom(); ++y)
+        {
+            if (Red(Pixel(x, y)))
+            {
+                ++columns;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+int MonitorScreen::DifferentPixels(const wxImage& a, const wxRect& ra, const wxRect& rb, const wxImage* other)
+{
+    const wxImage& b = other ? *other : a;
+    if (!a.IsOk() || !b.IsOk() || ra.GetSize() != rb.GetSize() ||
+        !wxRect(a.GetSize()).Contains(ra) || !wxRect(b.GetSize()).Contains(rb))
+        return -1;
+    int n = 0;
+    for (int y = 0; y < ra.height; ++y)
+    {
+        for (int x = 0; x < ra.width; ++x)
+        {
+            const int ax = ra.x + x, ay = ra.y + y, bx = rb.x + x, by = rb.y + y;
+            n += a.GetRed(ax, ay) != b.GetRed(bx, by) || a.GetGreen(ax, ay) != b.GetGreen(bx, by) ||
+                 a.GetBlue(ax, ay) != b.GetBlue(bx, by);
+        }
+    }
+    return n;
+}

@@ -1,0 +1,135 @@
+#include "monitor_user.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+// Places of the save dialog's fields and its OK button (window coordinates,
+// the dialog has no window-manager frame here).
+const wxPoint NAME_FIELD(230, 101);
+const wxPoint AGE_FIELD(230, 142);
+const wxPoint HEIGHT_FIELD(513, 101);
+const wxPoint WEIGHT_FIELD(513, 142);
+const wxPoint COMMENTS_FIELD(345, 277);
+const wxPoint FILE_NAME_FIELD(366, 337);
+const wxPoint OK_BUTTON(218, 415);
+
+void Pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+} // namespace
+
+MonitorUser::~MonitorUser()
+{
+    devices.clear();
+    if (monitor > 0)
+        ProgramSandbox::Stop(monitor);
+}
+
+pid_t MonitorUser::StartMonitor()
+{
+    monitor = sandbox.Start({}, {{"SPO2_PORT_DIR", ports.Path()}, {"NO_AT_BRIDGE", "1"}});
+    return monitor;
+}
+
+unsigned long MonitorUser::WaitForMainWindow(int timeoutMs)
+{
+    mainWindow = x.WaitForWindow(MAIN_TITLE, timeoutMs);
+    return mainWindow;
+}
+
+bool MonitorUser::Plug(int port, const std::vector<std::string>& args)
+{
+    auto sim = std::make_unique<SimProcess>();
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"--port-dir", ports.Path(), "--port", std::to_string(port)});
+    if (!sim->Start(all) || !sim->WaitForLine("ready"))
+        return false;
+    devices[port] = std::move(sim);
+    return true;
+}
+
+void MonitorUser::Unplug(int port)
+{
+    auto it = devices.find(port);
+    if (it == devices.end())
+        return;
+    it->second->Stop();
+    devices.erase(it);
+}
+
+std::string MonitorUser::WriteScript(const std::string& name, const std::string& text)
+{
+    const std::string path = sandbox.Path(name);
+    WriteFileBytes(path, text);
+    return path;
+}
+
+MonitorScreen MonitorUser::Look()
+{
+    return MonitorScreen(x.Capture(mainWindow));
+}
+
+bool MonitorUser::WaitForScreen(const std::function<bool(const MonitorScreen&)>& pred, int timeoutMs)
+{
+    wxImage last;
+    const bool seen = WaitFor(
+        [&] {
+            last = x.Capture(mainWindow);
+            if (pred(MonitorScreen(last)))
+                return true;
+            Pause(50);
+            return false;
+        },
+        timeoutMs);
+    // SPO2_E2E_SHOTS=<directory> keeps what the screen showed when a wait
+    // failed, for looking at afterwards.
+    const char* keep = std::getenv("SPO2_E2E_SHOTS");
+    if (!seen && keep && *keep && last.IsOk())
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        static int count = 0;
+        last.SaveFile(wxString::Format("%s/%s.%s-%d.png", keep, test->test_suite_name(), test->name(), ++count),
+                      wxBITMAP_TYPE_PNG);
+    }
+    return seen;
+}
+
+void MonitorUser::ClickMain(const wxRect& r)
+{
+    x.Click(mainWindow, r.x + r.width / 2, r.y + r.height / 2);
+    x.MovePointerAway();
+}
+
+void MonitorUser::FillSaveDialog(unsigned long dialog, const PatientDetails& d)
+{
+    auto field = [&](const wxPoint& at, const std::string& text) {
+        x.Click(dialog, at.x, at.y);
+        x.Keys(dialog, "ctrl+a");
+        if (text.empty())
+            x.Keys(dialog, "BackSpace");
+        else
+            x.Type(dialog, text);
+    };
+    field(NAME_FIELD, d.name);
+    field(AGE_FIELD, d.age);
+    field(HEIGHT_FIELD, d.height);
+    field(WEIGHT_FIELD, d.weight);
+    field(COMMENTS_FIELD, d.comments);
+    // Last: the dialog proposes a file name whenever the name changes.
+    field(FILE_NAME_FIELD, d.fileName);
+    x.Click(dialog, OK_BUTTON.x, OK_BUTTON.y);
+    x.MovePointerAway();
+}
+
+bool MonitorUser::AnswerMessageBox(const std::string& title, const std::string& key, int timeoutMs)
+{
+    const unsigned long box = x.WaitForWindow(title, timeoutMs);
+    if (!box)
+        return false;
+    x.Keys(box, key);
+    return true;
+}

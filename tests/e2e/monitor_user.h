@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../device/sim_process.h"
+#include "monitor_screen.h"
+#include "program_sandbox.h"
+#include "x_session.h"
+
+constexpr const char* MAIN_TITLE = "SPO2 v0.92";
+
+// The patient details a user types into the save dialog.
+struct PatientDetails
+{
+    std::string name;
+    std::string age;
+    std::string height;
+    std::string weight;
+    std::string comments;
+    std::string fileName;
+};
+
+// A user in front of the real monitor: a private copy of the program on a
+// private X server, simulated oximeters plugged into a private port
+// directory, and the user's actions on the windows. Everything started is
+// ended and removed with the fixture.
+class MonitorUser : public ::testing::Test
+{
+protected:
+    ~MonitorUser() override;
+
+    // Starts the monitor looking for devices in the port directory.
+    pid_t StartMonitor();
+    // Waits for the main window alone on the screen; its id or 0.
+    unsigned long WaitForMainWindow(int timeoutMs);
+
+    // Plugs a simulated oximeter into COM<port> with these simulator options.
+    bool Plug(int port, const std::vector<std::string>& args);
+    // Pulls it out: the simulator hangs up its port and ends.
+    void Unplug(int port);
+    // A script file for the simulator (lines "SECONDS SPO2 PULSE").
+    std::string WriteScript(const std::string& name, const std::string& text);
+
+    // The main window as the screen shows it now.
+    MonitorScreen Look();
+    // Looks at the screen every 50 ms until what it shows satisfies pred.
+    bool WaitForScreen(const std::function<bool(const MonitorScreen&)>& pred, int timeoutMs);
+
+    // Clicks the middle of a rectangle of the main window.
+    void ClickMain(const wxRect& r);
+    // Types the details into an open save dialog and presses OK.
+    void FillSaveDialog(unsigned long dialog, const PatientDetails& details);
+    // Answers the message box with this title by pressing a key ("Return"
+    // for its default button); false when no such box is shown.
+    bool AnswerMessageBox(const std::string& title, const std::string& key, int timeoutMs = 5000);
+
+    XSession x;  // first member: the screen goes last
+    ProgramSandbox sandbox;
+    TempDir ports;
+    std::map<int, std::unique_ptr<SimProcess>> devices;
+    pid_t monitor = -1;
+    unsigned long mainWindow = 0;
+};
