@@ -91,15 +91,6 @@ const unsigned char* MonitorScreen::Pixel(int x, int y) const
     return m_shot.GetData() + 3 * (y * m_shot.GetWidth() + x);
 }
 
-int MonitorScreen::Count(const wxRect& r, bool (*match)(const unsigned char*)) const
-{
-    int n = 0;
-    for (int y = r.y; y < r.GetBottom() + 1; ++y)
-        for (int x = r.x; x < r.GetRight() + 1; ++x)
-            n += match(Pixel(x, y));
-    return n;
-}
-
 // The image is searched for at every place in the button, since the toolkit
 // decides where in its 40 x 40 pixels the 32 x 32 face goes. Only opaque
 // pixels count: the others are mixed with the button's background.

@@ -49,7 +49,6 @@ public:
     static int DifferentPixels(const wxImage& a, const wxRect& ra, const wxRect& rb, const wxImage* other = nullptr);
 
 private:
-    int Count(const wxRect& r, bool (*match)(const unsigned char*)) const;
     const unsigned char* Pixel(int x, int y) const;
 
     wxImage m_shot;

@@ -214,10 +214,12 @@ TEST_F(SessionLife, FromFirstDeviceToExit)
 
     // Closing asks; No keeps both sessions, Yes saves each in slot order.
     ASSERT_TRUE(x.RequestClose(mainWindow));
-    ASSERT_TRUE(AnswerMessageBox("Exit confirm.", "Escape")) << "closing with live devices did not ask";
+    ASSERT_TRUE(AnswerMessageBox("Exit confirm.", "alt+n")) << "closing with live devices did not ask";
     ASSERT_TRUE(x.WaitForNoWindow("Exit confirm.", 3000));
-    EXPECT_EQ(-1, ProgramSandbox::WaitExit(monitor, 500));
-    EXPECT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.DeviceButtonShowsLive(0, true) && s.DeviceButtonShowsLive(1, false); }, 2000));
+    EXPECT_EQ(-1, ProgramSandbox::WaitExit(monitor, 500)) << "No ended the monitor";
+    EXPECT_TRUE(WaitForScreen(
+        [](const MonitorScreen& s) { return s.DeviceButtonShowsLive(0, true) && s.DeviceButtonShowsLive(1, false); },
+        2000));
 
     ASSERT_TRUE(x.RequestClose(mainWindow));
     ASSERT_TRUE(AnswerMessageBox("Exit confirm.", "Return"));
