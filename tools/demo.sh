@@ -45,30 +45,36 @@ trap 'exit 129' HUP
 # The values of each device over two hours, one line each: SECONDS SPO2 PULSE
 # [probe-off]. The simulators count the seconds from the moment the monitor
 # opens their port, so the story starts when the window opens, however long
-# the language choice of a first start took.
+# the language choice of a first start took. The pulse rate changes every
+# second, as a real one does.
 awk 'BEGIN {
-  for (t = 0; t < 7200; t += 4)
-    printf "%d %d %d\n", t, 97 + (int(t / 12) % 3 > 0), 72 + int(4 * sin(t / 30))
+  split("72 74 73 75 74 72 71 73", beat)
+  for (t = 0; t < 7200; t++)
+    printf "%d %d %d\n", t, 97 + (t % 3 > 0), beat[t % 8 + 1]
 }' >"$work/steady.txt"
 
 # Starts at 98, so the session's first record is one (an SpO2 below 97 at
 # the start would show the start ramp for nine seconds instead), then falls
-# below the alarm limit of 70 within a second.
+# below the alarm limit of 70 within a second, stays there for a minute,
+# recovers for half a minute and falls again.
 awk 'BEGIN {
   for (c = 0; c < 7200; c += 90) {
-    if (c == 0) print "0 98 84"; else printf "%d 96 86\n", c
+    if (c == 0) print "0 98 84\n1 97 86"; else printf "%d 96 86\n%d 97 85\n", c, c + 1
     printf "%.1f 90 92\n%.1f 80 100\n%.1f 67 112\n", c + 2, c + 2.3, c + 2.6
-    for (k = 0; k < 19; k++) printf "%d %d %d\n", c + 3 + 3 * k, 64 + k % 5, 110 + k % 7
-    printf "%d 78 104\n%d 88 96\n%d 95 88\n", c + 60, c + 62, c + 64
-    for (k = 0; k < 8; k++) printf "%d %d %d\n", c + 66 + 3 * k, 96 + k % 2, 84 + k % 4
+    for (k = 3; k < 60; k++) printf "%d %d %d\n", c + k, 64 + k % 5, 110 + k % 7
+    printf "%d 78 104\n%d 88 96\n", c + 60, c + 62
+    for (k = 64; k < 90; k++) printf "%d %d %d\n", c + k, 95 + k % 3, 84 + k % 4
   }
 }' >"$work/alarm.txt"
 
+# A weak signal: a small wave and a low bar, SpO2 94 or 95 after the first
+# seconds; every half minute the probe is off the finger for five seconds,
+# and the start ramp shows when it is back.
 awk 'BEGIN {
   for (c = 0; c < 7200; c += 30) {
-    printf "%d 95 66\n%d 94 64\n", c, c + 6
+    for (k = 0; k < 12; k++) printf "%d %d %d\n", c + k, c + k < 6 ? 97 + k % 2 : 94 + k % 2, 64 + k % 3
     printf "%d 0 0 probe-off\n", c + 12
-    printf "%d 94 65\n%d 95 67\n", c + 17, c + 24
+    for (k = 17; k < 30; k++) printf "%d %d %d\n", c + k, 94 + k % 2, 64 + k % 3
   }
 }' >"$work/weak.txt"
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -190,7 +191,10 @@ TEST_F(Demo, ThreeLiveDevicesOneInAlarmSoonAfterTheWindowOpensAndCtrlCEndsAll)
     const auto opened = Clock::now();
 
     EXPECT_TRUE(WaitForScreen(ThreeLiveOneInAlarm, 5000));
-    EXPECT_LE(std::chrono::duration<double>(Clock::now() - opened).count(), 5.0);
+    const double seconds = std::chrono::duration<double>(Clock::now() - opened).count();
+    EXPECT_LE(seconds, 5.0);
+    RecordProperty("seconds_to_three_live_one_alarm", std::to_string(seconds));
+    std::printf("three live devices, one in alarm, %.1f s after the window opened\n", seconds);
     const MonitorScreen s = Look();
     EXPECT_GT(s.WaveTop(2), s.WaveTop(0) + 20) << "the weak signal's wave is as tall as a strong one";
 

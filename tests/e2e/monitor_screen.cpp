@@ -1,6 +1,8 @@
 #include "monitor_screen.h"
 
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 #include "frame/bar_state.h"
 #include "frame/view_geometry.h"
@@ -91,33 +93,46 @@ const unsigned char* MonitorScreen::Pixel(int x, int y) const
     return m_shot.GetData() + 3 * (y * m_shot.GetWidth() + x);
 }
 
+namespace
+{
+// A button face as the program draws it, made once per name.
+const wxImage& Face(const wxString& name)
+{
+    static std::map<wxString, wxImage> faces;
+    auto it = faces.find(name);
+    if (it == faces.end())
+        it = faces.emplace(name, ResourceBitmap(name).ConvertToImage()).first;
+    return it->second;
+}
+} // namespace
+
 // The image is searched for at every place in the button, since the toolkit
 // decides where in its 40 x 40 pixels the 32 x 32 face goes. Only opaque
 // pixels count: the others are mixed with the button's background.
 bool MonitorScreen::ButtonShows(const wxRect& button, const wxString& imageName) const
 {
-    if (!IsWholeWindow())
+    const wxImage& face = Face(imageName);
+    if (!IsWholeWindow() || !face.IsOk())
         return false;
-    const wxImage face = ResourceBitmap(imageName).ConvertToImage();
-    if (!face.IsOk())
-        return false;
+    std::vector<wxPoint> opaque;
+    for (int y = 0; y < face.GetHeight(); ++y)
+        for (int x = 0; x < face.GetWidth(); ++x)
+            if (!face.HasAlpha() || face.GetAlpha(x, y) >= 250)
+                opaque.emplace_back(x, y);
+    const size_t allowed = opaque.size() / 50;
     for (int oy = 0; oy + face.GetHeight() <= button.height; ++oy)
     {
         for (int ox = 0; ox + face.GetWidth() <= button.width; ++ox)
         {
-            int opaque = 0, same = 0;
-            for (int y = 0; y < face.GetHeight(); ++y)
+            size_t wrong = 0;
+            for (const wxPoint& p : opaque)
             {
-                for (int x = 0; x < face.GetWidth(); ++x)
-                {
-                    if (face.HasAlpha() && face.GetAlpha(x, y) < 250)
-                        continue;
-                    ++opaque;
-                    same += Near(Pixel(button.x + ox + x, button.y + oy + y), face.GetRed(x, y),
-                                 face.GetGreen(x, y), face.GetBlue(x, y));
-                }
+                if (!Near(Pixel(button.x + ox + p.x, button.y + oy + p.y), face.GetRed(p.x, p.y),
+                          face.GetGreen(p.x, p.y), face.GetBlue(p.x, p.y)) &&
+                    ++wrong > allowed)
+                    break;
             }
-            if (opaque > 0 && same * 100 >= opaque * 98)
+            if (!opaque.empty() && wrong <= allowed)
                 return true;
         }
     }

@@ -1,6 +1,7 @@
 #include "monitor_user.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -43,12 +44,28 @@ unsigned long MonitorUser::WaitForMainWindow(int timeoutMs)
 
 bool MonitorUser::Plug(int port, const std::vector<std::string>& args)
 {
-    auto sim = std::make_unique<SimProcess>();
-    std::vector<std::string> all = args;
-    all.insert(all.end(), {"--port-dir", ports.Path(), "--port", std::to_string(port)});
-    if (!sim->Start(all) || !sim->WaitForLine("ready"))
-        return false;
-    devices[port] = std::move(sim);
+    return PlugTogether({{port, args}});
+}
+
+bool MonitorUser::PlugTogether(const std::vector<std::pair<int, std::vector<std::string>>>& plugs)
+{
+    // Each simulator links its port in the staging directory; the links then
+    // move over to the port directory one right after the other.
+    for (const auto& [port, args] : plugs)
+    {
+        auto sim = std::make_unique<SimProcess>();
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--port-dir", staging.Path(), "--port", std::to_string(port)});
+        if (!sim->Start(all) || !sim->WaitForLine("ready"))
+            return false;
+        devices[port] = std::move(sim);
+    }
+    for (const auto& plug : plugs)
+    {
+        const std::string name = "/COM" + std::to_string(plug.first);
+        if (std::rename((staging.Path() + name).c_str(), (ports.Path() + name).c_str()) != 0)
+            return false;
+    }
     return true;
 }
 
@@ -57,8 +74,11 @@ void MonitorUser::Unplug(int port)
     auto it = devices.find(port);
     if (it == devices.end())
         return;
+    // The simulator hangs up its terminal; the link it made was moved, so
+    // it is taken away here, as the device node goes with the device.
     it->second->Stop();
     devices.erase(it);
+    std::remove((ports.Path() + "/COM" + std::to_string(port)).c_str());
 }
 
 std::string MonitorUser::WriteScript(const std::string& name, const std::string& text)
@@ -81,7 +101,7 @@ bool MonitorUser::WaitForScreen(const std::function<bool(const MonitorScreen&)>&
             last = x.Capture(mainWindow);
             if (pred(MonitorScreen(last)))
                 return true;
-            Pause(50);
+            Pause(100);
             return false;
         },
         timeoutMs);

@@ -42,6 +42,8 @@ protected:
 
     // Plugs a simulated oximeter into COM<port> with these simulator options.
     bool Plug(int port, const std::vector<std::string>& args);
+    // Plugs several at the same moment: their ports appear together.
+    bool PlugTogether(const std::vector<std::pair<int, std::vector<std::string>>>& plugs);
     // Pulls it out: the simulator hangs up its port and ends.
     void Unplug(int port);
     // A script file for the simulator (lines "SECONDS SPO2 PULSE").
@@ -49,7 +51,7 @@ protected:
 
     // The main window as the screen shows it now.
     MonitorScreen Look();
-    // Looks at the screen every 50 ms until what it shows satisfies pred.
+    // Looks at the screen every 100 ms until what it shows satisfies pred.
     bool WaitForScreen(const std::function<bool(const MonitorScreen&)>& pred, int timeoutMs);
 
     // Clicks the middle of a rectangle of the main window.
@@ -63,6 +65,7 @@ protected:
     XSession x;  // first member: the screen goes last
     ProgramSandbox sandbox;
     TempDir ports;
+    TempDir staging;  // where ports wait to appear together
     std::map<int, std::unique_ptr<SimProcess>> devices;
     pid_t monitor = -1;
     unsigned long mainWindow = 0;

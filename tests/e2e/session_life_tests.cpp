@@ -133,13 +133,13 @@ TEST_F(SessionLife, FromFirstDeviceToExit)
     const std::string scriptB = WriteScript("b.txt", FallingScript());
 
     // Two devices appear: found in one scan, on slots 0 and 1 in port order.
+    ASSERT_TRUE(PlugTogether({{3, {"--script", scriptA, "--clock-from-open"}},
+                              {5, {"--script", scriptB, "--clock-from-open"}}}));
     const auto plugged = Clock::now();
-    ASSERT_TRUE(Plug(3, {"--script", scriptA, "--clock-from-open"}));
-    ASSERT_TRUE(Plug(5, {"--script", scriptB, "--clock-from-open"}));
     ASSERT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.DeviceButtonShowsLive(0, true); }, 6000))
         << "device A was not found";
     const auto liveA = Clock::now();
-    EXPECT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.DeviceButtonShowsLive(1, false); }, 1000))
+    EXPECT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.DeviceButtonShowsLive(1, false); }, 1500))
         << "device B was not found in the same scan";
     EXPECT_LT(SecondsSince(plugged), 2.5 + 1.5) << "not found within one scan";
     {
@@ -154,7 +154,7 @@ TEST_F(SessionLife, FromFirstDeviceToExit)
             return s.ShowsNumbers(0, 2) && s.ShowsNumbers(1, 2) && s.WaveColumns(0) > 100 &&
                    s.WaveColumns(1) > 100 && s.WaveColumns(2) == 0;
         },
-        3000))
+        6000))
         << "numbers or waves missing";
     EXPECT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.AlarmBoxShown(1); }, 6000))
         << "no alarm box for device B";

@@ -250,10 +250,21 @@ wxImage XSession::Capture(unsigned long window)
         return wxImage();
     wxImage image(r.width, r.height, false);
     unsigned char* out = image.GetData();
+    const bool direct = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst &&
+                        shot->red_mask == 0xFF0000 && shot->green_mask == 0xFF00 && shot->blue_mask == 0xFF;
     for (int y = 0; y < r.height; ++y)
     {
+        const auto* row = reinterpret_cast<const unsigned char*>(shot->data) + y * shot->bytes_per_line;
         for (int x = 0; x < r.width; ++x)
         {
+            if (direct)
+            {
+                // B, G, R, unused in memory.
+                *out++ = row[4 * x + 2];
+                *out++ = row[4 * x + 1];
+                *out++ = row[4 * x];
+                continue;
+            }
             const unsigned long pixel = XGetPixel(shot, x, y);
             *out++ = static_cast<unsigned char>((pixel & shot->red_mask) >> 16);
             *out++ = static_cast<unsigned char>((pixel & shot->green_mask) >> 8);
