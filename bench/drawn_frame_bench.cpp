@@ -1,0 +1,139 @@
+// A drawn frame: one decoded frame's wave sample and pulse panel drawn into
+// a 400 x 300 view's canvas and brought onto a shown window, as the data
+// path does for every frame it draws (RefreshRect, Update, and a paint
+// handler that copies the canvas with PaintArea).
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <vector>
+
+#include <wx/dcclient.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+
+#include "bench_report.h"
+#include "device/packet_ring.h"
+#include "display/device_display.h"
+#include "oximeter_sim/frame_encoder.h"
+#include "oximeter_sim/sim_scenario.h"
+
+namespace
+{
+constexpr int VIEW_WIDTH = 400;
+constexpr int VIEW_HEIGHT = 300;
+constexpr int FRAMES_PER_SECOND = 60;
+constexpr int STREAM_FRAMES = 60 * FRAMES_PER_SECOND;
+
+// A window holding one view, painted as the monitor's frame paints.
+class ViewWindow : public wxFrame
+{
+public:
+    ViewWindow()
+        : wxFrame(nullptr, wxID_ANY, "drawn frame"),
+          view(wxRect(0, 0, VIEW_WIDTH, VIEW_HEIGHT), " < 1 > ", wxColour(0, 255, 0),
+               wxColour(255, 255, 0))
+    {
+        SetClientSize(VIEW_WIDTH, VIEW_HEIGHT);
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            for (wxRegionIterator it(GetUpdateRegion()); it; ++it)
+                view.PaintArea(dc, it.GetRect());
+            ++paints;
+        });
+    }
+
+    CDeviceDisplay view;
+    long paints = 0;
+};
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// A minute of a steady reading at 60 frames a second, one 5-byte frame each.
+std::vector<uint8_t> SteadyFrames()
+{
+    SimOptions options;
+    CSimSignal signal(options);
+    std::vector<uint8_t> bytes(STREAM_FRAMES * SIM_FRAME_BYTES);
+    for (int f = 0; f < STREAM_FRAMES; ++f)
+        EncodeOximeterFrame(signal.Next(f / double(FRAMES_PER_SECOND)), &bytes[f * SIM_FRAME_BYTES]);
+    return bytes;
+}
+
+// To the canvas and the window's dirty area: what the data path does for a
+// drawn frame before it returns to the event loop.
+void BM_DrawnFrame(benchmark::State& state)
+{
+    const std::vector<uint8_t> frames = SteadyFrames();
+    auto* window = new ViewWindow;
+    window->Show();
+    window->Update();
+    window->Refresh(false);
+    window->Update();
+    CPacketRing ring;
+    int f = 0;
+    const long paintsBefore = window->paints;
+    for (auto _ : state)
+    {
+        ring.Decode(&frames[f * SIM_FRAME_BYTES]);
+        f = (f + 1) % STREAM_FRAMES;
+        for (const wxRect& area : window->view.UpdateOnCanvas(ring))
+            window->RefreshRect(area, false);
+        window->Update();
+    }
+    // Every drawn frame must have reached the paint handler, or the figure
+    // would leave out the copy to the window.
+    state.counters["paints_per_frame"] =
+        double(window->paints - paintsBefore) / double(state.iterations());
+    window->Destroy();
+}
+BENCHMARK(BM_DrawnFrame)->Unit(benchmark::kMicrosecond);
+
+// As above and on until the paint handler has copied the areas onto the
+// window. wxGTK3 paints only from the event loop, at the pace of the
+// toolkit's frame clock, so the wall time per frame is mostly waiting: the
+// figure is the GUI thread's CPU time, the paint included.
+void BM_DrawnFramePainted(benchmark::State& state)
+{
+    const std::vector<uint8_t> frames = SteadyFrames();
+    auto* window = new ViewWindow;
+    window->Show();
+    window->Refresh(false);
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activator(&loop);
+    CPacketRing ring;
+    int f = 0;
+    long unpainted = 0;
+    for (auto _ : state)
+    {
+        const double start = ThreadCpuSeconds();
+        const long paints = window->paints;
+        ring.Decode(&frames[f * SIM_FRAME_BYTES]);
+        f = (f + 1) % STREAM_FRAMES;
+        for (const wxRect& area : window->view.UpdateOnCanvas(ring))
+            window->RefreshRect(area, false);
+        window->Update();
+        for (int spins = 0; window->paints == paints && spins < 1000; ++spins)
+            loop.DispatchTimeout(10);
+        if (window->paints == paints)
+            ++unpainted;
+        state.SetIterationTime(ThreadCpuSeconds() - start);
+    }
+    state.counters["unpainted"] = double(unpainted);
+    window->Destroy();
+}
+BENCHMARK(BM_DrawnFramePainted)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+const bool registered = [] {
+    AddTimeTarget("BM_DrawnFrame", "drawn frame, 400 x 300 view, to the dirty area", 1, 200, "us");
+    AddTimeTarget("BM_DrawnFramePainted/iterations:600/manual_time",
+                  "drawn frame, 400 x 300 view, painted (CPU)", 1, 200, "us");
+    return true;
+}();
+} // namespace
