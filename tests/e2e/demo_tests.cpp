@@ -20,8 +20,7 @@ namespace
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const wxPoint ENGLISH_ENTRY(90, 51);
-const wxPoint LANGUAGE_OK(90, 312);
+// The Cancel button of the save dialog (window coordinates).
 const wxPoint SAVE_CANCEL(472, 415);
 
 // Whether a process has ended (gone, or a zombie nobody has reaped yet).
@@ -184,9 +183,7 @@ TEST_F(Demo, ThreeLiveDevicesOneInAlarmSoonAfterTheWindowOpensAndCtrlCEndsAll)
     ASSERT_TRUE(StartDemo());
     const unsigned long language = x.WaitForWindow("Choose Language", 15000);
     ASSERT_NE(0u, language);
-    x.Click(language, ENGLISH_ENTRY.x, ENGLISH_ENTRY.y);
-    x.Click(language, LANGUAGE_OK.x, LANGUAGE_OK.y);
-    x.MovePointerAway();
+    ChooseEnglish(language);
     ASSERT_NE(0u, WaitForMainWindow(5000));
     const auto opened = Clock::now();
 

@@ -4,11 +4,6 @@
 
 namespace
 {
-// Places in the language dialog (window coordinates): the list shows the
-// language files sorted, Deutsch.lng first, English.lng second.
-const wxPoint ENGLISH_ENTRY(90, 51);
-const wxPoint LANGUAGE_OK(90, 312);
-
 class FirstStart : public MonitorUser
 {
 };
@@ -31,9 +26,7 @@ TEST_F(FirstStart, LanguageFirstThenNothingConnectsAndTheChoiceIsKept)
     ASSERT_NE(0u, language) << "no language dialog at the first start";
     EXPECT_EQ(std::vector<std::string>{"Choose Language"}, x.ShownTitles()) << "only the language dialog";
 
-    x.Click(language, ENGLISH_ENTRY.x, ENGLISH_ENTRY.y);
-    x.Click(language, LANGUAGE_OK.x, LANGUAGE_OK.y);
-    x.MovePointerAway();
+    ChooseEnglish(language);
     ASSERT_NE(0u, WaitForMainWindow(5000));
     EXPECT_TRUE(x.WaitForNoWindow("Choose Language", 2000));
 

@@ -17,6 +17,11 @@ const wxPoint COMMENTS_FIELD(345, 277);
 const wxPoint FILE_NAME_FIELD(366, 337);
 const wxPoint OK_BUTTON(218, 415);
 
+// The language dialog lists the language files sorted: Deutsch.lng, then
+// English.lng.
+const wxPoint ENGLISH_ENTRY(90, 51);
+const wxPoint LANGUAGE_OK(90, 312);
+
 void Pause(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -121,6 +126,13 @@ bool MonitorUser::WaitForScreen(const std::function<bool(const MonitorScreen&)>&
 void MonitorUser::ClickMain(const wxRect& r)
 {
     x.Click(mainWindow, r.x + r.width / 2, r.y + r.height / 2);
+    x.MovePointerAway();
+}
+
+void MonitorUser::ChooseEnglish(unsigned long languageDialog)
+{
+    x.Click(languageDialog, ENGLISH_ENTRY.x, ENGLISH_ENTRY.y);
+    x.Click(languageDialog, LANGUAGE_OK.x, LANGUAGE_OK.y);
     x.MovePointerAway();
 }
 

@@ -56,6 +56,8 @@ protected:
 
     // Clicks the middle of a rectangle of the main window.
     void ClickMain(const wxRect& r);
+    // Picks English.lng in the language dialog of a first start and presses OK.
+    void ChooseEnglish(unsigned long languageDialog);
     // Types the details into an open save dialog and presses OK.
     void FillSaveDialog(unsigned long dialog, const PatientDetails& details);
     // Answers the message box with this title by pressing a key ("Return"
