@@ -91,7 +91,10 @@ int ProgramSandbox::WaitExit(pid_t pid, int timeoutMs)
 
 void ProgramSandbox::Stop(pid_t pid)
 {
-    if (pid <= 0 || kill(pid, 0) != 0)
+    // waitpid with 0 or -1 would reap some other child of the test.
+    if (pid <= 0)
+        return;
+    if (kill(pid, 0) != 0)
     {
         waitpid(pid, nullptr, WNOHANG);
         return;
