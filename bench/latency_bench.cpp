@@ -73,7 +73,16 @@ public:
         const int last = run.lastWritten.load();
         if (last < 0)
             return;
-        const int wave = Slot(0).ring->Current().Wave();
+        // The data path draws every frame of the batch it is in into the
+        // canvas within this call (only the first in DRAW_EVERY also reaches
+        // the window), so the batch's last complete frame, the last in the
+        // receive buffer, is drawn now too. The stream carries no noise, so
+        // the buffer starts at a frame.
+        const DeviceSlot& slot = Slot(0);
+        const int complete = slot.rxCount - slot.rxCount % SIM_FRAME_BYTES;
+        const int wave = complete >= SIM_FRAME_BYTES
+                             ? slot.rxBuffer[complete - SIM_FRAME_BYTES + 1] & 0x7F  // the wave byte
+                             : slot.ring->Current().Wave();
         const int frame = last - ((last % 128 - wave + 128) % 128);
         if (run.firstMeasured.load() < 0)
             run.firstMeasured = last + 1;
@@ -208,7 +217,8 @@ private:
         std::printf("latency, last byte written to wave sample drawn, %.0f frames/s, %zu frames"
                     " (%d not drawn)\n",
                     run.rate, measured.size(), missing);
-        std::printf("  p50 %.2f ms   p99 %.2f ms   worst %.2f ms\n", at(0.5), p99, measured.back());
+        std::printf("  p50 %.2f ms   p90 %.2f ms   p99 %.2f ms   worst %.2f ms\n", at(0.5), at(0.9), p99,
+                    measured.back());
         std::printf("%-52s %10.2f ms  <= %.2f ms  %s\n", "p99 latency", p99, target,
                     p99 <= target ? "ok" : "MISSED");
     }
