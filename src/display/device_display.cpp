@@ -169,6 +169,26 @@ void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, std::vector<
              screen, areas);
     }
 
+    // Most frames of a batch are not drawn. A record stored on such a frame
+    // changes the numbers and the chart in memory only, and an unchanged
+    // number never draws again: without this the boxes could keep showing
+    // "--" or an old value for as long as the reading stays the same.
+    if (draw && numbersPending)
+    {
+        spo2Display->Redraw(canvasDC.get());
+        Show(elementRects[VIEW_SPO2], screen, areas);
+        pulseDisplay->Redraw(canvasDC.get());
+        Show(elementRects[VIEW_PULSE], screen, areas);
+        numbersPending = false;
+    }
+    if (draw && chartPending)
+    {
+        trendChart->Draw(*canvasDC, wxPoint(0, 0), true, true);
+        DrawAlarmBox();
+        Show(ChartArea(), screen, areas);
+        chartPending = false;
+    }
+
     // The rest follows the stored records: once a second.
     if (ring.Count() <= seenCount)
         return;
@@ -190,6 +210,8 @@ void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, std::vector<
     pulseDisplay->Update(draw ? canvasDC.get() : nullptr, &pulseText);
     if (draw)
         Show(elementRects[VIEW_PULSE], screen, areas);
+    else
+        numbersPending = true;
 
     alarmLines.Evaluate(lastSpo2, valid, lastPulse, spo2Limit, pulseLimit);
 
@@ -209,6 +231,8 @@ void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, std::vector<
             DrawAlarmBox();
             Show(ChartArea(), screen, areas);
         }
+        else
+            chartPending = true;
     }
 }
 
@@ -220,6 +244,9 @@ void CDeviceDisplay::DrawAll(bool drawChart, bool rebuild)
     DrawAlarmBox();
     DrawViewFrame();
     canvasStale = false;
+    numbersPending = false;
+    if (drawChart)
+        chartPending = false;
 }
 
 void CDeviceDisplay::Paint(wxDC& dc, bool drawChart, bool rebuild)
@@ -316,6 +343,8 @@ void CDeviceDisplay::Reset()
     lastPulse = -1;
     trendFed = 0;
     seenCount = 0;
+    numbersPending = false;
+    chartPending = false;
     alarmLines.Clear();
     for (CDisplayInRect* element : elements)
         element->Reset();

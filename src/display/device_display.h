@@ -175,4 +175,8 @@ private:
     int lastSpo2 = -1;
     int lastPulse = -1;
     unsigned seenCount = 0;
+    // A record that arrived on a frame not drawn on screen left the numbers
+    // or the chart changed in memory only; the next drawn frame shows them.
+    bool numbersPending = false;
+    bool chartPending = false;
 };

@@ -323,3 +323,39 @@ TEST(DeviceView, LiveAreasArePaintedAtOnceThroughTheWindowsPaintHandler)
         EXPECT_EQ(window->painted.Contains(r), wxInRegion) << r.x << "," << r.y;
     delete window;
 }
+
+// Records mostly arrive on frames that are not drawn. The next drawn frame
+// must bring the numbers and the chart to the screen even when the reading
+// then stays the same, or a steady patient shows "--" indefinitely.
+TEST(DeviceView, RecordsStoredOnUndrawnFramesReachTheScreenWithTheNextDrawnFrame)
+{
+    const wxRect place(0, 0, 400, 300);
+    Device device;
+    auto live = MakeView(place);
+    ElementCanvas screen(400, 300);
+    live->Paint(*screen.DC(), true, true);
+
+    const Reading steady{98, 72, 40, 6};
+    device.Store(steady);
+    live->Update(nullptr, &device.ring);
+    device.Frame(steady);
+    const std::vector<wxRect> areas = live->UpdateOnCanvas(device.ring);
+    for (const wxRect& r : areas)
+        live->PaintArea(*screen.DC(), r);
+
+    const wxRect spo2(300, 0, 100, 100);
+    const wxRect pulse(300, 100, 100, 100);
+    const wxRect chart(0, 0, 300, 200);
+    for (const wxRect& r : {spo2, pulse, chart})
+        EXPECT_NE(std::find(areas.begin(), areas.end(), r), areas.end())
+            << r.x << "," << r.y << " not refreshed";
+
+    // What reached the screen is what a full drawing of the same state shows.
+    ElementCanvas full(400, 300);
+    live->Paint(*full.DC(), true, false);
+    EXPECT_EQ(FirstDifference(screen.Snapshot(), full.Snapshot(), place), "");
+
+    // Once shown, a further unchanged frame draws only the wave strip.
+    device.Frame(steady);
+    EXPECT_EQ(live->UpdateOnCanvas(device.ring), std::vector<wxRect>{wxRect(0, 200, 400, 100)});
+}
