@@ -55,6 +55,16 @@ double ThreadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// Shows the window and runs the event loop until it has been painted once:
+// before it is mapped, Update paints nothing.
+void ShowAndWaitForPaint(ViewWindow& window, wxGUIEventLoop& loop)
+{
+    window.Show();
+    window.Refresh(false);
+    for (int spins = 0; window.paints == 0 && spins < 500; ++spins)
+        loop.DispatchTimeout(10);
+}
+
 // A minute of a steady reading at 60 frames a second, one 5-byte frame each.
 std::vector<uint8_t> SteadyFrames()
 {
@@ -66,16 +76,16 @@ std::vector<uint8_t> SteadyFrames()
     return bytes;
 }
 
-// To the canvas and the window's dirty area: what the data path does for a
-// drawn frame before it returns to the event loop.
+// What the data path does for a drawn frame before it returns to the event
+// loop: to the canvas, the dirty areas, and Update, which on a mapped window
+// paints them at once (paints_per_frame shows whether it did).
 void BM_DrawnFrame(benchmark::State& state)
 {
     const std::vector<uint8_t> frames = SteadyFrames();
     auto* window = new ViewWindow;
-    window->Show();
-    window->Update();
-    window->Refresh(false);
-    window->Update();
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activator(&loop);
+    ShowAndWaitForPaint(*window, loop);
     CPacketRing ring;
     int f = 0;
     const long paintsBefore = window->paints;
@@ -103,10 +113,9 @@ void BM_DrawnFramePainted(benchmark::State& state)
 {
     const std::vector<uint8_t> frames = SteadyFrames();
     auto* window = new ViewWindow;
-    window->Show();
-    window->Refresh(false);
     wxGUIEventLoop loop;
     wxEventLoopActivator activator(&loop);
+    ShowAndWaitForPaint(*window, loop);
     CPacketRing ring;
     int f = 0;
     long unpainted = 0;
