@@ -17,7 +17,7 @@ table=build/bench/last-figures.txt
 : >"$table"
 export SPO2_BENCH_TABLE=$PWD/$table
 "$bin/bench_logic" "${args[@]}"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/bench_gui" "${args[@]}"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$bin/bench_gui" "${args[@]}"
 
 echo
 echo "== Figures ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
