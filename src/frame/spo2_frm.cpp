@@ -41,6 +41,11 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
     }
 
     SetOwnBackgroundColour(wxColour(160, 160, 160));
+    // Every live frame is painted through a wxPaintDC of this window; with
+    // no colours and font of its own, each paint would ask the theme for its
+    // defaults again, which costs more than copying the view areas.
+    SetOwnForegroundColour(*wxBLACK);
+    SetOwnFont(*wxNORMAL_FONT);
     BuildControls();
     SetIcon(ResourceIcon("I0"));
     SetDetection(true);
