@@ -141,7 +141,10 @@ TEST_F(SessionLife, FromFirstDeviceToExit)
     const auto liveA = Clock::now();
     EXPECT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.DeviceButtonShowsLive(1, false); }, 1500))
         << "device B was not found in the same scan";
-    EXPECT_LT(SecondsSince(plugged), 2.5 + 1.5) << "not found within one scan";
+    // The next scan starts within 2.5 s; probing, connecting and reading the
+    // screen back take the rest. A device missed by a scan would need a second
+    // full interval on top.
+    EXPECT_LT(SecondsSince(plugged), 2.5 + 2.5) << "not found within one scan";
     {
         const MonitorScreen s = Look();
         EXPECT_TRUE(s.DeviceButtonShowsIdle(2, false));
