@@ -39,8 +39,10 @@ bool SameSections(const std::vector<IniSection>& a, const std::vector<IniSection
     return true;
 }
 
-// A section without a name after the first one is written without a header,
-// so its entries join the section before it when the file is read again.
+// A section without a name after the first one ("[]") is written without a
+// header, so its entries join the section before it when the file is read
+// again (corpus/ini/later_nameless_section.ini). Until the writer keeps that
+// header, such files are left out of the round-trip checks.
 bool HasLaterNamelessSection(const std::vector<IniSection>& sections)
 {
     for (size_t i = 1; i < sections.size(); ++i)
