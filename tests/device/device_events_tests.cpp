@@ -347,18 +347,27 @@ TEST_F(DeviceSessions, DecodingWaitsForTenBytesThenDrawsEveryFifthFrameAndSetsTh
     MakeFrame(false);
     // Every frame decoded here falls into a second of its own, so each is a
     // stored record on which the view judges the alarm.
-    int64_t now = 0;
-    frame->Slot(0).ring = std::make_unique<CPacketRing>([&now] { return ++now; });
+    // The handlers stay bound until the frame is gone, after this body has
+    // returned, so what they write lives on the heap and not on this stack.
+    struct Seen
+    {
+        int64_t now = 0;
+        int ready = 0;
+        std::vector<SlotState> stateAtPaint;
+    };
+    const auto seen = std::make_shared<Seen>();
+    int& ready = seen->ready;
+    std::vector<SlotState>& stateAtPaint = seen->stateAtPaint;
+    frame->Slot(0).ring = std::make_unique<CPacketRing>([seen] { return ++seen->now; });
     ASSERT_EQ(1, frame->ConnectSlot(0, 3, SERIAL_BAUD));
 
-    int ready = 0;
-    std::vector<SlotState> stateAtPaint;
-    frame->Bind(wxEventTypeTag<wxCommandEvent>(EVT_SLOT_BYTES_READY), [&](wxCommandEvent& e) {
-        ++ready;
+    frame->Bind(wxEventTypeTag<wxCommandEvent>(EVT_SLOT_BYTES_READY), [seen](wxCommandEvent& e) {
+        ++seen->ready;
         e.Skip();
     });
-    frame->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
-        stateAtPaint.push_back(frame->Slot(0).state);
+    SPO2Frm* const watched = frame;
+    frame->Bind(wxEVT_PAINT, [seen, watched](wxPaintEvent& e) {
+        seen->stateAtPaint.push_back(watched->Slot(0).state);
         e.Skip();
     });
     // The window's first exposure is painted before the test counts.
