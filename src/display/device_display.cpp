@@ -72,6 +72,8 @@ void CDeviceDisplay::MakeCanvas(const wxSize& size)
     canvasDC->SetBackground(wxBrush(DISPLAY_BACKGROUND));
     canvasDC->Clear();
     canvasStale = true;
+    if (waveDisplay)
+        waveDisplay->Invalidate();
 }
 
 void CDeviceDisplay::SetRect(const wxRect& r)
@@ -136,8 +138,13 @@ void CDeviceDisplay::Show(const wxRect& area, wxDC* screen, std::vector<wxRect>*
 
 void CDeviceDisplay::DrawAlarmBox()
 {
-    if (alarmLines.HasAlarm())
-        alarmBox.Draw(*canvasDC, trendChart->GetSize(), rect, alarmLines);
+    if (!alarmLines.HasAlarm())
+        return;
+    alarmBox.Draw(*canvasDC, trendChart->GetSize(), rect, alarmLines);
+    // On a small view the box reaches over the wave, which the wave's next
+    // sample must then repaint whole, as it would without the box.
+    if (CAlarmBox::BoxRect(trendChart->GetSize()).Intersects(elementRects[VIEW_WAVE]))
+        waveDisplay->Invalidate();
 }
 
 void CDeviceDisplay::Update(wxDC* dc, const CPacketRing* ring)
@@ -158,8 +165,12 @@ void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, std::vector<
     const bool draw = active && (screen || areas);
     const OxiPacket& current = ring.Current();
 
+    // A wave sample not drawn now is drawn with the next drawn frame's.
     const int sample = current.Wave();
-    waveDisplay->Update(canvasDC.get(), &sample);
+    if (draw)
+        waveDisplay->Update(canvasDC.get(), &sample);
+    else
+        waveDisplay->AddUndrawn(sample);
     if (draw)
     {
         const PulsePanelData panel{current.BarLevel(), current.Beat() ? 1 : 0};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <wx/dc.h>
+
 #include "display/classic_dc.h"
 
 namespace
@@ -9,6 +11,10 @@ namespace
 // Pen width grows with the height, one pixel per 96, but never below 2.
 constexpr int PIXELS_PER_PEN_STEP = 96;
 constexpr int MIN_PEN_WIDTH = 2;
+// A mitred join reaches at most half the miter limit (10 in cairo) times the
+// pen width from its point; one more pen width and a pixel keep the band's
+// edges clear of rounding.
+constexpr int JOIN_REACH_PER_PEN = 6;
 
 // Draws points[first .. first + count - 1] joined as one line; a single point
 // joins nothing.
@@ -60,6 +66,8 @@ void CWaveDisplay::AddSample(int value)
 
 void CWaveDisplay::Reset()
 {
+    Invalidate();
+    undrawn = 0;
     writePos = 0;
     std::fill(samples.begin(), samples.end(), minValue);
     RecomputePoints();
@@ -71,17 +79,105 @@ void CWaveDisplay::Redraw(wxDC* dc)
     Update(dc, nullptr);
 }
 
+int CWaveDisplay::PenWidth() const
+{
+    return std::max(rect.height / PIXELS_PER_PEN_STEP, MIN_PEN_WIDTH);
+}
+
+void CWaveDisplay::AddUndrawn(int sample)
+{
+    if (undrawn == 0)
+        undrawnFrom = writePos < sampleCount ? writePos : 0;
+    AddSample(sample);
+    undrawn = std::min(undrawn + 1, sampleCount);
+}
+
 void CWaveDisplay::Update(wxDC* dc, const int* sample)
 {
     if (!dc)
         return;
     if (sample)
+    {
+        const bool banded = drawnOn == dc && drawnRect == rect;
+        const int first = undrawn > 0 ? undrawnFrom : (writePos < sampleCount ? writePos : 0);
         AddSample(*sample);
+        const int last = writePos - 1;
+        // A band only while the new slots run on without a wrap.
+        if (banded && last - first + 1 == undrawn + 1)
+        {
+            undrawn = 0;
+            DrawAround(dc, first, last);
+            return;
+        }
+    }
+    DrawWhole(dc);
+}
 
+void CWaveDisplay::DrawWhole(wxDC* dc)
+{
     FillBackground(dc, DISPLAY_FRAME_COLOUR, DISPLAY_BACKGROUND);
     UseClassicDrawing(*dc);
-    dc->SetPen(ClassicPen(colour, std::max(rect.height / PIXELS_PER_PEN_STEP, MIN_PEN_WIDTH)));
+    dc->SetPen(ClassicPen(colour, PenWidth()));
     DrawTrace(dc, points, 0, writePos);
     DrawTrace(dc, points, writePos + 1, sampleCount - writePos - 1);
+    dc->SetPen(wxNullPen);
+    drawnOn = dc;
+    drawnRect = rect;
+    undrawn = 0;
+}
+
+// What FillBackground paints in the columns left..right: black inside the
+// one-pixel light grey frame. Only brushes on whole pixels, so the pixels are
+// exactly those of the whole rectangle.
+void CWaveDisplay::ClearBand(wxDC* dc, int left, int right) const
+{
+    const wxRect band = wxRect(left, rect.y, right - left + 1, rect.height).Intersect(rect);
+    if (band.IsEmpty())
+        return;
+    UseClassicDrawing(*dc);
+    dc->SetPen(*wxTRANSPARENT_PEN);
+    dc->SetBrush(wxBrush(DISPLAY_FRAME_COLOUR, wxBRUSHSTYLE_SOLID));
+    dc->DrawRectangle(band);
+    const wxRect inside = band.Intersect(wxRect(rect).Deflate(1));
+    if (!inside.IsEmpty())
+    {
+        dc->SetBrush(wxBrush(DISPLAY_BACKGROUND, wxBRUSHSTYLE_SOLID));
+        dc->DrawRectangle(inside);
+    }
+    dc->SetBrush(wxNullBrush);
+    dc->SetPen(wxNullPen);
+}
+
+// Writing slots first..last joins first - 1 to last and moves the gap from
+// first to last + 1, or after a wrap opens it again behind last: only the
+// pen's reach around points first - 1 to last + 2 changes. That band is
+// cleared and every piece of trace that reaches into it drawn again, each
+// run cut off far enough outside the band that its cut end does not reach
+// into it. Outside the band the runs only cover again what they covered
+// before.
+void CWaveDisplay::DrawAround(wxDC* dc, int first, int last)
+{
+    const int reach = JOIN_REACH_PER_PEN * PenWidth() + 1;
+    const int bandLeft = points[std::max(first - 1, 0)].x - reach;
+    const int bandRight = points[std::min(last + 2, sampleCount - 1)].x + reach;
+
+    const auto byX = [](const wxPoint& p, int x) { return p.x < x; };
+    const int firstIn =
+        int(std::lower_bound(points.begin(), points.end(), bandLeft - reach, byX) - points.begin());
+    const int pastIn =
+        int(std::lower_bound(points.begin(), points.end(), bandRight + reach + 1, byX) - points.begin());
+    const int lo = std::max(firstIn - 1, 0);
+    const int hi = std::min(pastIn, sampleCount - 1);
+
+    ClearBand(dc, bandLeft, bandRight);
+    UseClassicDrawing(*dc);
+    dc->SetPen(ClassicPen(colour, PenWidth()));
+    const auto drawRun = [&](int first, int last) {
+        first = std::max(first, lo);
+        last = std::min(last, hi);
+        DrawTrace(dc, points, first, last - first + 1);
+    };
+    drawRun(0, writePos - 1);
+    drawRun(writePos + 1, sampleCount - 1);
     dc->SetPen(wxNullPen);
 }

@@ -279,6 +279,29 @@ TEST(DeviceView, AlarmBoxOverASmallChartStaysInTheView)
     EXPECT_EQ(PixelAt(screen.Snapshot(), 20 + box.x + 2, 10 + 20), TINT);
 }
 
+TEST(DeviceView, AlarmBoxReachingOverTheWaveIsWipedByTheNextFrame)
+{
+    Device device;
+    for (int i = 0; i < 3; ++i)
+        device.Store(Reading{98, 200});
+    auto view = MakeView(wxRect(0, 0, 400, 150));
+    ElementCanvas screen(400, 150);
+    view->Update(screen.DC(), &device.ring);
+    ASSERT_TRUE(view->HasAlarm());
+    view->Paint(*screen.DC(), true, true);
+
+    const wxRect box = CAlarmBox::BoxRect(view->GetChartSize());
+    const wxRect wave = view->GetElementRect(VIEW_WAVE);
+    ASSERT_GT(box.GetBottom(), wave.y + 2) << "a box that reaches over the wave";
+    // Far from the newest sample, so only a whole repaint of the wave reaches it.
+    const wxPoint under(box.x + box.width - 10, wave.y + 2);
+    ASSERT_NE(PixelAt(screen.Snapshot(), under.x, under.y), BLACK);
+
+    device.Frame(Reading{98, 200});
+    view->Update(screen.DC(), &device.ring);
+    EXPECT_EQ(PixelAt(screen.Snapshot(), under.x, under.y), BLACK);
+}
+
 namespace
 {
 // A window that paints the way the main frame is meant to: never erasing,

@@ -156,6 +156,95 @@ TEST(WaveDisplay, NothingWithoutDcAndFlatAtTheBottomAfterReset)
     EXPECT_EQ(PixelAt(image, 100, 42), BLACK) << "the old samples are gone";
 }
 
+TEST(WaveDisplay, NewSamplesRepaintOnlyTheirBandWithThePixelsOfAWholeRepaint)
+{
+    // Steps of 2, 1, a half and an odd fraction of a pixel, pens 2 to 5
+    // wide, spikes sharp enough for long mitred joins, clamped samples, and
+    // more than one pass; every sample drawn at once, or only every fifth
+    // with the ones stored undrawn since. The reference wave repaints itself
+    // whole for every sample.
+    struct Case
+    {
+        const char* what;
+        wxRect rect;
+    };
+    const Case cases[] = {
+        {"2-pixel steps", wxRect(0, 0, 600, 190)},
+        {"1-pixel steps, off the origin", wxRect(7, 5, 300, 100)},
+        {"half-pixel steps, 5-pixel pen", wxRect(0, 0, 150, 480)},
+        {"odd steps, 3-pixel pen", wxRect(3, 2, 977, 290)},
+    };
+    const auto sampleAt = [](int i) {
+        switch (i % 7)
+        {
+        case 0: return 127;
+        case 1: return 0;
+        case 2: return 140;
+        case 3: return -10;
+        default: return (i * 37) % 128;
+        }
+    };
+    const int checkpoints[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 150, 299, 300, 301, 302, 303, 451, 750};
+    for (const int drawEvery : {1, 5})
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(drawEvery == 1 ? "every sample drawn" : "every fifth sample drawn");
+        const int w = c.rect.GetRight() + 20;
+        const int h = c.rect.GetBottom() + 20;
+        ElementCanvas banded(w, h);
+        ElementCanvas whole(w, h);
+        CWaveDisplay wave(c.rect, SAMPLES, MIN_VALUE, MAX_VALUE, ToColour(YELLOW));
+        CWaveDisplay reference(c.rect, SAMPLES, MIN_VALUE, MAX_VALUE, ToColour(YELLOW));
+        int fed = 0;
+        for (int checkpoint : checkpoints)
+        {
+            for (; fed < checkpoint; ++fed)
+            {
+                const int v = sampleAt(fed);
+                if (fed % drawEvery == 0 || fed + 1 == checkpoint)
+                    wave.Update(banded.DC(), &v);
+                else
+                    wave.AddUndrawn(v);
+                reference.Invalidate();
+                reference.Update(whole.DC(), &v);
+            }
+            const wxImage a = banded.Snapshot();
+            const wxImage b = whole.Snapshot();
+            int differing = 0;
+            wxPoint first;
+            for (int y = c.rect.GetTop(); y <= c.rect.GetBottom(); ++y)
+                for (int x = c.rect.GetLeft(); x <= c.rect.GetRight(); ++x)
+                    if (PixelAt(a, x, y) != PixelAt(b, x, y) && differing++ == 0)
+                        first = wxPoint(x, y);
+            EXPECT_EQ(differing, 0) << "after " << checkpoint << " samples, first at ("
+                                    << first.x << ", " << first.y << ")";
+        }
+    }
+}
+
+TEST(WaveDisplay, AfterResetOrANewRectangleTheNextSampleRepaintsTheWholeElement)
+{
+    ElementCanvas canvas(620, 200);
+    CWaveDisplay wave(wxRect(0, 0, 600, 190), SAMPLES, MIN_VALUE, MAX_VALUE, ToColour(YELLOW));
+    Feed(wave, canvas.DC(), 100, 200);
+
+    wave.Reset();
+    Feed(wave, canvas.DC(), 50, 1);
+    wxImage image = canvas.Snapshot();
+    EXPECT_EQ(PixelAt(image, 100, 42), BLACK) << "the old trace is gone";
+    EXPECT_EQ(PixelAt(image, 100, 189), YELLOW) << "the flat line of the reset";
+
+    // Whatever else drew over the element goes with a new rectangle.
+    canvas.Fill(wxRect(0, 0, 620, 200), MARKER);
+    wave.SetRect(wxRect(0, 0, 610, 195));
+    Feed(wave, canvas.DC(), 50, 1);
+    image = canvas.Snapshot();
+    EXPECT_FALSE(AnyPixelNot(image, wxRect(610, 0, 10, 200), MARKER));
+    EXPECT_EQ(PixelAt(image, 609, 100), LIGHT_GREY) << "the new frame's right edge";
+    EXPECT_EQ(PixelAt(image, 400, 50), BLACK);
+}
+
 TEST(RestDisplay, LayoutOfBarHeartsAndCaptionArea)
 {
     CRestDisplay panel(wxRect(0, 0, 10, 10), " < 1 > ");
