@@ -12,6 +12,7 @@
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 
+#include "alloc_counter.h"
 #include "bench_report.h"
 #include "device/packet_ring.h"
 #include "display/device_display.h"
@@ -105,6 +106,28 @@ void BM_DrawnFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DrawnFrame)->Unit(benchmark::kMicrosecond);
 
+// The drawing alone: the wave strip and the pulse panel into the canvas, the
+// areas returned but not brought to a window. The rest of a drawn frame's
+// cost is the toolkit's paint cycle, which the bare reference program of
+// bench/monitor.sh pays too.
+void BM_DrawnFrameCanvasOnly(benchmark::State& state)
+{
+    const std::vector<uint8_t> frames = SteadyFrames();
+    CDeviceDisplay view(wxRect(0, 0, VIEW_WIDTH, VIEW_HEIGHT), " < 1 > ", wxColour(0, 255, 0),
+                        wxColour(255, 255, 0));
+    CPacketRing ring;
+    int f = 0;
+    size_t areas = 0;
+    for (auto _ : state)
+    {
+        ring.Decode(&frames[f * SIM_FRAME_BYTES]);
+        f = (f + 1) % STREAM_FRAMES;
+        areas += view.UpdateOnCanvas(ring).size();
+    }
+    benchmark::DoNotOptimize(areas);
+}
+BENCHMARK(BM_DrawnFrameCanvasOnly)->Unit(benchmark::kMicrosecond);
+
 // As above and on until the paint handler has copied the areas onto the
 // window. wxGTK3 paints only from the event loop, at the pace of the
 // toolkit's frame clock, so the wall time per frame is mostly waiting: the
@@ -139,7 +162,38 @@ void BM_DrawnFramePainted(benchmark::State& state)
 }
 BENCHMARK(BM_DrawnFramePainted)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
 
+// The frames of a batch that are not drawn: decoded into the ring, the view's
+// state advanced (the wave sample kept for the next drawn frame) and the
+// slot state taken from the alarm test, with no record stored (records come
+// once a second and cost the chart's rebuild, measured on its own).
+void BM_UndrawnFrame(benchmark::State& state)
+{
+    const std::vector<uint8_t> frames = SteadyFrames();
+    CDeviceDisplay view(wxRect(0, 0, VIEW_WIDTH, VIEW_HEIGHT), " < 1 > ", wxColour(0, 255, 0),
+                        wxColour(255, 255, 0));
+    view.SetActive(true);
+    CPacketRing ring([] { return int64_t(1); });
+    int f = 0;
+    int alarms = 0;
+    StartCountingAllocations();
+    for (auto _ : state)
+    {
+        const uint8_t* frame = &frames[f * SIM_FRAME_BYTES];
+        ScanFrames(frame, SIM_FRAME_BYTES, [&](const uint8_t* synced) { ring.Decode(synced); });
+        f = (f + 1) % STREAM_FRAMES;
+        view.Update(nullptr, &ring);
+        alarms += view.HasAlarm();
+    }
+    state.counters["allocs"] = static_cast<double>(StopCountingAllocations());
+    benchmark::DoNotOptimize(alarms);
+}
+BENCHMARK(BM_UndrawnFrame)->Unit(benchmark::kMicrosecond);
+
 const bool registered = [] {
+    AddTimeTarget("BM_UndrawnFrame", "frame not drawn: ScanFrames, Decode, view state", 1, 2, "us");
+    AddCounterTarget("BM_UndrawnFrame", "allocs", "frame not drawn: allocations while timed", 0);
+    AddTimeTarget("BM_DrawnFrameCanvasOnly", "drawn frame, 400 x 300 view, into the canvas only", 1,
+                  200, "us");
     AddTimeTarget("BM_DrawnFrame", "drawn frame, 400 x 300 view, to the dirty area", 1, 200, "us");
     AddTimeTarget("BM_DrawnFramePainted/iterations:600/manual_time",
                   "drawn frame, 400 x 300 view, painted (CPU)", 1, 200, "us");

@@ -219,7 +219,10 @@ private:
                     run.rate, measured.size(), missing);
         std::printf("  p50 %.2f ms   p90 %.2f ms   p99 %.2f ms   worst %.2f ms\n", at(0.5), at(0.9), p99,
                     measured.back());
-        std::printf("%-52s %10.2f ms  <= %.2f ms  %s\n", "p99 latency", p99, target,
+        const std::string what = "p99 latency, " + std::to_string(int(run.rate)) + " frames/s";
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "<= %.1f ms", target);
+        std::printf("%-62s %11.2f ms %14s  %s\n", what.c_str(), p99, limit,
                     p99 <= target ? "ok" : "MISSED");
     }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the micro-benchmarks into build/bench and runs them (the drawing
-# ones under Xvfb); ends with every figure beside its target.
+# ones and the latency of the live path under Xvfb); ends with every figure
+# beside its target. The whole program is measured by bench/monitor.sh.
 #   bench/run.sh                      five repetitions, medians judged
 #   bench/run.sh --benchmark_filter=Trend   any Google Benchmark option
 # Run it on a quiet machine: other load shows in every figure.
@@ -17,7 +18,15 @@ table=build/bench/last-figures.txt
 : >"$table"
 export SPO2_BENCH_TABLE=$PWD/$table
 "$bin/bench_logic" "${args[@]}"
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$bin/bench_gui" "${args[@]}"
+xvfb="xvfb-run -a -s '-screen 0 1280x1024x24 -noreset'"
+eval "$xvfb" '"$bin/bench_gui" "${args[@]}"'
+eval "$xvfb" '"$bin/bench_drawn_frame" "${args[@]}"'
+# The live path on the real frame and event loop, at both line rates.
+for rate in 60 349; do
+  eval "$xvfb" '"$bin/latency_bench" --rate "$rate" --frames $((rate * 30))' | tee -a "$table.latency"
+done
+grep '^p99 latency' "$table.latency" >>"$table"
+rm -f "$table.latency"
 
 echo
 echo "== Figures ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"

@@ -1,8 +1,10 @@
 #include "display/trend_chart.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <wx/bitmap.h>
+#include <wx/graphics.h>
 #include <wx/pen.h>
 
 #include "display/classic_dc.h"
@@ -211,15 +213,76 @@ wxString CTrendChart::TimeLabel(int label) const
     return m_formatter ? m_formatter(label) : FormatElapsedLabel(label);
 }
 
+namespace
+{
+// Lines of one pen gathered into paths and stroked together, which costs a
+// fraction of a stroke per line. A path joins a line to the one before it
+// when it starts where that one ended, so neighbours go to different paths
+// and a line that would still touch the previous one of its path starts the
+// path anew: each line keeps its own flat ends, as if drawn on its own.
+class LineBatch
+{
+public:
+    explicit LineBatch(wxGraphicsContext& gc) : gc(gc) {}
+    ~LineBatch() { Flush(); }
+
+    void Add(int x1, int y1, int x2, int y2)
+    {
+        Path& p = paths[next];
+        next ^= 1;
+        if (p.lines > 0 && p.endX == x1 && p.endY == y1)
+            Stroke(p);
+        if (p.lines == 0)
+            p.path = gc.CreatePath();
+        p.path.MoveToPoint(x1, y1);
+        p.path.AddLineToPoint(x2, y2);
+        p.endX = x2;
+        p.endY = y2;
+        ++p.lines;
+    }
+    // Before the pen changes.
+    void Flush()
+    {
+        Stroke(paths[0]);
+        Stroke(paths[1]);
+        next = 0;
+    }
+
+private:
+    struct Path
+    {
+        wxGraphicsPath path;
+        int lines = 0;
+        int endX = 0;
+        int endY = 0;
+    };
+
+    void Stroke(Path& p)
+    {
+        if (p.lines > 0)
+            gc.StrokePath(p.path);
+        p.lines = 0;
+    }
+
+    wxGraphicsContext& gc;
+    Path paths[2];
+    int next = 0;
+};
+} // namespace
+
 void CTrendChart::DrawCurves()
 {
     wxDC& dc = *m_surfaceDC;
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
     const PlotArea& area = m_data.Area();
     int width = std::max(2, (area.bottom - area.top) / 200);
     for (int k = 0; k < 2; ++k)
     {
         const CTrendSeries& series = m_data.Series(k);
         int count = series.ShownCount();
+        std::optional<LineBatch> batch;
+        if (gc)
+            batch.emplace(*gc);
         // Pens are switched only where a gap begins or ends: a window holds
         // thousands of segments.
         int penIsGap = -1;
@@ -228,11 +291,19 @@ void CTrendChart::DrawCurves()
             int isGap = series.Shown(i) < 0 ? 1 : 0;
             if (isGap != penIsGap)
             {
+                if (batch)
+                    batch->Flush();
                 dc.SetPen(ClassicPen(isGap ? GAP_COLOUR : m_lineColour[k], width));
                 penIsGap = isGap;
             }
-            dc.DrawLine(m_data.CurveX(i - 1), series.CurveY(i - 1), m_data.CurveX(i),
-                        series.CurveY(i));
+            const int x1 = m_data.CurveX(i - 1);
+            const int y1 = series.CurveY(i - 1);
+            const int x2 = m_data.CurveX(i);
+            const int y2 = series.CurveY(i);
+            if (batch)
+                batch->Add(x1, y1, x2, y2);
+            else
+                dc.DrawLine(x1, y1, x2, y2);
         }
     }
 }
