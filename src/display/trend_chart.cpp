@@ -1,7 +1,6 @@
 #include "display/trend_chart.h"
 
 #include <algorithm>
-#include <optional>
 
 #include <wx/bitmap.h>
 #include <wx/graphics.h>
@@ -213,66 +212,13 @@ wxString CTrendChart::TimeLabel(int label) const
     return m_formatter ? m_formatter(label) : FormatElapsedLabel(label);
 }
 
-namespace
-{
-// Lines of one pen gathered into paths and stroked together, which costs a
-// fraction of a stroke per line. A path joins a line to the one before it
-// when it starts where that one ended, so neighbours go to different paths
-// and a line that would still touch the previous one of its path starts the
-// path anew: each line keeps its own flat ends, as if drawn on its own.
-class LineBatch
-{
-public:
-    explicit LineBatch(wxGraphicsContext& gc) : gc(gc) {}
-    ~LineBatch() { Flush(); }
-
-    void Add(int x1, int y1, int x2, int y2)
-    {
-        Path& p = paths[next];
-        next ^= 1;
-        if (p.lines > 0 && p.endX == x1 && p.endY == y1)
-            Stroke(p);
-        if (p.lines == 0)
-            p.path = gc.CreatePath();
-        p.path.MoveToPoint(x1, y1);
-        p.path.AddLineToPoint(x2, y2);
-        p.endX = x2;
-        p.endY = y2;
-        ++p.lines;
-    }
-    // Before the pen changes.
-    void Flush()
-    {
-        Stroke(paths[0]);
-        Stroke(paths[1]);
-        next = 0;
-    }
-
-private:
-    struct Path
-    {
-        wxGraphicsPath path;
-        int lines = 0;
-        int endX = 0;
-        int endY = 0;
-    };
-
-    void Stroke(Path& p)
-    {
-        if (p.lines > 0)
-            gc.StrokePath(p.path);
-        p.lines = 0;
-    }
-
-    wxGraphicsContext& gc;
-    Path paths[2];
-    int next = 0;
-};
-} // namespace
-
 void CTrendChart::DrawCurves()
 {
     wxDC& dc = *m_surfaceDC;
+    // A window holds thousands of segments. Those of one pen are gathered
+    // into one path of separate pieces, each with its own flat ends as if
+    // drawn on its own, and stroked at once: a stroke each costs several
+    // times as much.
     wxGraphicsContext* gc = dc.GetGraphicsContext();
     const PlotArea& area = m_data.Area();
     int width = std::max(2, (area.bottom - area.top) / 200);
@@ -280,19 +226,22 @@ void CTrendChart::DrawCurves()
     {
         const CTrendSeries& series = m_data.Series(k);
         int count = series.ShownCount();
-        std::optional<LineBatch> batch;
-        if (gc)
-            batch.emplace(*gc);
-        // Pens are switched only where a gap begins or ends: a window holds
-        // thousands of segments.
+        wxGraphicsPath pieces;
+        bool piecesPending = false;
+        const auto strokePieces = [&] {
+            if (piecesPending)
+                gc->StrokePath(pieces);
+            piecesPending = false;
+        };
+        // Pens are switched only where a gap begins or ends.
         int penIsGap = -1;
         for (int i = 1; i < count; ++i)
         {
             int isGap = series.Shown(i) < 0 ? 1 : 0;
             if (isGap != penIsGap)
             {
-                if (batch)
-                    batch->Flush();
+                if (gc)
+                    strokePieces();
                 dc.SetPen(ClassicPen(isGap ? GAP_COLOUR : m_lineColour[k], width));
                 penIsGap = isGap;
             }
@@ -300,11 +249,19 @@ void CTrendChart::DrawCurves()
             const int y1 = series.CurveY(i - 1);
             const int x2 = m_data.CurveX(i);
             const int y2 = series.CurveY(i);
-            if (batch)
-                batch->Add(x1, y1, x2, y2);
-            else
+            if (!gc)
+            {
                 dc.DrawLine(x1, y1, x2, y2);
+                continue;
+            }
+            if (!piecesPending)
+                pieces = gc->CreatePath();
+            pieces.MoveToPoint(x1, y1);
+            pieces.AddLineToPoint(x2, y2);
+            piecesPending = true;
         }
+        if (gc)
+            strokePieces();
     }
 }
 

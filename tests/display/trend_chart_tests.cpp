@@ -179,6 +179,23 @@ TEST(TrendChart, CurvePenGrowsWithThePlotHeight)
     }
 }
 
+TEST(TrendChart, EachSegmentEndsFlatWithoutAJoinToTheNext)
+{
+    // A V wide enough for a mitred join to reach 10 pixels below its point,
+    // were the two segments joined; drawn as two lines with flat ends
+    // nothing lies more than half the pen below it.
+    auto chart = DeviceChart(wxSize(1000, 1000));
+    chart->SetXAxis(nullptr, 0, 10, 5);
+    AddPair(*chart, 100, 250);
+    AddPair(*chart, 85, 250);
+    AddPair(*chart, 100, 250);
+    const wxImage image = Snapshot(*chart, true, true);
+    const int x = chart->GetData().CurveX(1);
+    const int y = SeriesY(*chart, 0, 85);
+    for (int dy = 4; dy <= 10; ++dy)
+        EXPECT_EQ(Rgb(image, x, y + dy), "0,0,0") << dy << " below the point";
+}
+
 TEST(TrendChart, AxisTicksOnTheirPixels)
 {
     auto chart = DeviceChart();
