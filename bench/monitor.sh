@@ -8,25 +8,23 @@
 #
 #   bench/monitor.sh [SECONDS] [BIN_DIR]
 #
-# BIN_DIR holds spo2, oximeter-sim and reference_views (default: the first
-# of build-bench/bin and build/plain/bin that has them all). Without a
-# display the script runs itself under Xvfb.
+# BIN_DIR holds spo2, oximeter-sim and reference_views; without it the
+# script builds them into build/bench (installing what is missing first).
+# Without a display the script runs itself under Xvfb.
 set -euo pipefail
 
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${2:-}
 if [ -z "$bin" ]; then
-  for candidate in "$root/build-bench/bin" "$root/build/plain/bin"; do
-    if [ -x "$candidate/spo2" ] && [ -x "$candidate/oximeter-sim" ] && [ -x "$candidate/reference_views" ]; then
-      bin=$candidate
-      break
-    fi
-  done
+  "$root/tools/install-deps.sh"
+  cmake -S "$root" -B "$root/build/bench" -DSPO2_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$root/build/bench" -j"$(nproc)" --target spo2 oximeter-sim reference_views >/dev/null
+  bin=$root/build/bench/bin
 fi
 for program in spo2 oximeter-sim reference_views; do
-  if [ -z "$bin" ] || [ ! -x "$bin/$program" ]; then
-    echo "monitor.sh: ${bin:-BIN_DIR}/$program is missing; build with -DSPO2_BUILD_BENCH=ON" >&2
+  if [ ! -x "$bin/$program" ]; then
+    echo "monitor.sh: $bin/$program is missing; build with -DSPO2_BUILD_BENCH=ON" >&2
     exit 1
   fi
 done

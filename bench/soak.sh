@@ -8,6 +8,9 @@
 #
 #   bench/soak.sh [MINUTES] [BIN_DIR]
 #
+# BIN_DIR holds spo2 and oximeter-sim; without it the script builds them
+# into build/bench.
+#
 # Reports the growth of resident memory after the first minute (target
 # <= 1 MiB) and the open descriptors before the first and after the last
 # replug (target: no more). Without a display it runs itself under Xvfb.
@@ -17,13 +20,14 @@ minutes=${1:-10}
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${2:-}
 if [ -z "$bin" ]; then
-  for candidate in "$root/build-bench/bin" "$root/build/plain/bin"; do
-    if [ -x "$candidate/spo2" ] && [ -x "$candidate/oximeter-sim" ]; then bin=$candidate; break; fi
-  done
+  "$root/tools/install-deps.sh"
+  cmake -S "$root" -B "$root/build/bench" -DSPO2_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$root/build/bench" -j"$(nproc)" --target spo2 oximeter-sim >/dev/null
+  bin=$root/build/bench/bin
 fi
 for program in spo2 oximeter-sim; do
-  if [ -z "$bin" ] || [ ! -x "$bin/$program" ]; then
-    echo "soak.sh: ${bin:-BIN_DIR}/$program is missing; build first" >&2
+  if [ ! -x "$bin/$program" ]; then
+    echo "soak.sh: $bin/$program is missing" >&2
     exit 1
   fi
 done
