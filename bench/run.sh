@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Builds the micro-benchmarks into build/bench and runs them (the drawing
-# ones and the latency of the live path under Xvfb); ends with every figure
-# beside its target. The whole program is measured by bench/monitor.sh.
-#   bench/run.sh                      five repetitions, medians judged
-#   bench/run.sh --benchmark_filter=Trend   any Google Benchmark option
+# Builds the benchmarks into build/bench and runs them: the micro-benchmarks
+# and the latency of the live path (under Xvfb), then the whole program
+# (bench/monitor.sh, 60 s per run); ends with every figure beside its target.
+#   bench/run.sh                      all of it, five repetitions, medians judged
+#   bench/run.sh --benchmark_filter=Trend   only micro-benchmarks, any Google
+#                                     Benchmark option
 # Run it on a quiet machine: other load shows in every figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake -S . -B build/bench -DSPO2_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/bench -j"$(nproc)" --target spo2_bench
+cmake --build build/bench -j"$(nproc)" --target spo2_bench spo2 oximeter-sim
 
 args=("$@")
+everything=$(( ${#args[@]} == 0 ))
 [ ${#args[@]} -gt 0 ] || args=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 bin=build/bench/bin
 table=build/bench/last-figures.txt
@@ -21,12 +23,16 @@ export SPO2_BENCH_TABLE=$PWD/$table
 xvfb="xvfb-run -a -s '-screen 0 1280x1024x24 -noreset'"
 eval "$xvfb" '"$bin/bench_gui" "${args[@]}"'
 eval "$xvfb" '"$bin/bench_drawn_frame" "${args[@]}"'
-# The live path on the real frame and event loop, at both line rates.
-for rate in 60 349; do
-  eval "$xvfb" '"$bin/latency_bench" --rate "$rate" --frames $((rate * 30))' | tee -a "$table.latency"
-done
-grep '^p99 latency' "$table.latency" >>"$table"
-rm -f "$table.latency"
+if [ "$everything" = 1 ]; then
+  # The live path on the real frame and event loop, at both line rates.
+  for rate in 60 349; do
+    eval "$xvfb" '"$bin/latency_bench" --rate "$rate" --frames $((rate * 30))' | tee -a "$table.more"
+  done
+  grep '^p99 latency' "$table.more" >>"$table"
+  bench/monitor.sh 60 "$PWD/$bin" | tee "$table.more"
+  sed -n '/^Figure/,$p' "$table.more" | tail -n +2 >>"$table"
+  rm -f "$table.more"
+fi
 
 echo
 echo "== Figures ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
