@@ -107,10 +107,13 @@ void ProgramSandbox::Stop(pid_t pid)
     }
 }
 
-std::vector<std::string> ProgramSandbox::FindWindows(const std::string& titleRegex)
+std::vector<std::string> ProgramSandbox::FindWindows(const std::string& titleRegex, pid_t owner)
 {
     std::vector<std::string> ids;
-    const std::string cmd = "xdotool search --onlyvisible --name '" + titleRegex + "' 2>/dev/null";
+    std::string cmd = "xdotool search --all --onlyvisible";
+    if (owner > 0)
+        cmd += " --pid " + std::to_string(owner);
+    cmd += " --name '" + titleRegex + "' 2>/dev/null";
     if (FILE* p = popen(cmd.c_str(), "r"))
     {
         char line[64];

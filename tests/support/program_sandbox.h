@@ -36,8 +36,10 @@ public:
     // Asks a process to end (SIGTERM, then SIGKILL after a grace time) and reaps it.
     static void Stop(pid_t pid);
 
-    // Ids of the X windows whose title matches the regular expression.
-    static std::vector<std::string> FindWindows(const std::string& titleRegex);
+    // Ids of the shown X windows whose title matches the regular expression,
+    // only those of process owner when it is given (other tests on the same
+    // display may show windows of the same title).
+    static std::vector<std::string> FindWindows(const std::string& titleRegex, pid_t owner = 0);
 
 private:
     TempDir m_dir;
