@@ -102,7 +102,7 @@ public:
             {
                 const auto c = run.counters.find(t.counter);
                 const double value = c == run.counters.end() ? -1 : double(c->second);
-                std::snprintf(measured, sizeof measured, "%.0f", value);
+                std::snprintf(measured, sizeof measured, "%.4g", value);
                 std::snprintf(target, sizeof target, "<= %g", t.limit);
                 ok = value >= 0 && value <= t.limit;
             }

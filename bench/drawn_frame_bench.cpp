@@ -163,9 +163,10 @@ void BM_DrawnFramePainted(benchmark::State& state)
 BENCHMARK(BM_DrawnFramePainted)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // The frames of a batch that are not drawn: decoded into the ring, the view's
-// state advanced (the wave sample kept for the next drawn frame) and the
-// slot state taken from the alarm test, with no record stored (records come
-// once a second and cost the chart's rebuild, measured on its own).
+// state advanced (the wave sample drawn into the canvas, as on every frame)
+// and the slot state taken from the alarm test, with no record stored
+// (records come once a second and cost the chart's rebuild, measured on its
+// own).
 void BM_UndrawnFrame(benchmark::State& state)
 {
     const std::vector<uint8_t> frames = SteadyFrames();
@@ -184,14 +185,15 @@ void BM_UndrawnFrame(benchmark::State& state)
         view.Update(nullptr, &ring);
         alarms += view.HasAlarm();
     }
-    state.counters["allocs"] = static_cast<double>(StopCountingAllocations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(StopCountingAllocations()) / static_cast<double>(state.iterations());
     benchmark::DoNotOptimize(alarms);
 }
 BENCHMARK(BM_UndrawnFrame)->Unit(benchmark::kMicrosecond);
 
 const bool registered = [] {
     AddTimeTarget("BM_UndrawnFrame", "frame not drawn: ScanFrames, Decode, view state", 1, 2, "us");
-    AddCounterTarget("BM_UndrawnFrame", "allocs", "frame not drawn: allocations while timed", 0);
+    AddCounterTarget("BM_UndrawnFrame", "allocs_per_frame", "frame not drawn: allocations per frame", 0);
     AddTimeTarget("BM_DrawnFrameCanvasOnly", "drawn frame, 400 x 300 view, into the canvas only", 1,
                   200, "us");
     AddTimeTarget("BM_DrawnFrame", "drawn frame, 400 x 300 view, to the dirty area", 1, 200, "us");

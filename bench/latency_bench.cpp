@@ -73,11 +73,16 @@ public:
         const int last = run.lastWritten.load();
         if (last < 0)
             return;
-        // The frame being drawn is the ring's current one. The wave samples
-        // of the frames decoded before it and not drawn then are drawn with
-        // it; those decoded after it in its batch wait for the next drawn
-        // frame.
-        const int wave = Slot(0).ring->Current().Wave();
+        // The data path draws every frame of the batch it is in into the
+        // canvas within this call (only the first in DRAW_EVERY also reaches
+        // the window), so the batch's last complete frame, the last in the
+        // receive buffer, is drawn now too. The stream carries no noise, so
+        // the buffer starts at a frame.
+        const DeviceSlot& slot = Slot(0);
+        const int complete = slot.rxCount - slot.rxCount % SIM_FRAME_BYTES;
+        const int wave = complete >= SIM_FRAME_BYTES
+                             ? slot.rxBuffer[complete - SIM_FRAME_BYTES + 1] & 0x7F  // the wave byte
+                             : slot.ring->Current().Wave();
         const int frame = last - ((last % 128 - wave + 128) % 128);
         if (run.firstMeasured.load() < 0)
             run.firstMeasured = last + 1;

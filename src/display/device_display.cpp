@@ -165,12 +165,8 @@ void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, std::vector<
     const bool draw = active && (screen || areas);
     const OxiPacket& current = ring.Current();
 
-    // A wave sample not drawn now is drawn with the next drawn frame's.
     const int sample = current.Wave();
-    if (draw)
-        waveDisplay->Update(canvasDC.get(), &sample);
-    else
-        waveDisplay->AddUndrawn(sample);
+    waveDisplay->Update(canvasDC.get(), &sample);
     if (draw)
     {
         const PulsePanelData panel{current.BarLevel(), current.Beat() ? 1 : 0};

@@ -84,9 +84,9 @@ public:
     // the numbers, the alarm lines and the trend once per stored record of
     // ring. With dc (and while active) the pulse panel is updated too and the
     // changed areas are drawn and copied onto dc at once. Without dc all
-    // state advances but nothing is drawn (the wave's new samples are drawn
-    // with the next drawn frame, the numbers at the next full paint).
-    // Without a ring nothing happens.
+    // state advances and the wave reaches the canvas, but nothing is copied
+    // (the numbers show at the next full paint). Without a ring nothing
+    // happens.
     void Update(wxDC* dc, const CPacketRing* ring) override;
     // As Update with a DC, but the areas only reach the canvas; returns them
     // in frame client coordinates, for RefreshRect (empty while inactive).

@@ -67,7 +67,6 @@ void CWaveDisplay::AddSample(int value)
 void CWaveDisplay::Reset()
 {
     Invalidate();
-    undrawn = 0;
     writePos = 0;
     std::fill(samples.begin(), samples.end(), minValue);
     RecomputePoints();
@@ -84,33 +83,17 @@ int CWaveDisplay::PenWidth() const
     return std::max(rect.height / PIXELS_PER_PEN_STEP, MIN_PEN_WIDTH);
 }
 
-void CWaveDisplay::AddUndrawn(int sample)
-{
-    if (undrawn == 0)
-        undrawnFrom = writePos < sampleCount ? writePos : 0;
-    AddSample(sample);
-    undrawn = std::min(undrawn + 1, sampleCount);
-}
-
 void CWaveDisplay::Update(wxDC* dc, const int* sample)
 {
     if (!dc)
         return;
+    const bool banded = sample && drawnOn == dc && drawnRect == rect;
     if (sample)
-    {
-        const bool banded = drawnOn == dc && drawnRect == rect;
-        const int first = undrawn > 0 ? undrawnFrom : (writePos < sampleCount ? writePos : 0);
         AddSample(*sample);
-        const int last = writePos - 1;
-        // A band only while the new slots run on without a wrap.
-        if (banded && last - first + 1 == undrawn + 1)
-        {
-            undrawn = 0;
-            DrawAround(dc, first, last);
-            return;
-        }
-    }
-    DrawWhole(dc);
+    if (banded)
+        DrawAround(dc, writePos - 1);
+    else
+        DrawWhole(dc);
 }
 
 void CWaveDisplay::DrawWhole(wxDC* dc)
@@ -123,7 +106,6 @@ void CWaveDisplay::DrawWhole(wxDC* dc)
     dc->SetPen(wxNullPen);
     drawnOn = dc;
     drawnRect = rect;
-    undrawn = 0;
 }
 
 // What FillBackground paints in the columns left..right: black inside the
@@ -148,18 +130,17 @@ void CWaveDisplay::ClearBand(wxDC* dc, int left, int right) const
     dc->SetPen(wxNullPen);
 }
 
-// Writing slots first..last joins first - 1 to last and moves the gap from
-// first to last + 1, or after a wrap opens it again behind last: only the
-// pen's reach around points first - 1 to last + 2 changes. That band is
-// cleared and every piece of trace that reaches into it drawn again, each
-// run cut off far enough outside the band that its cut end does not reach
-// into it. Outside the band the runs only cover again what they covered
-// before.
-void CWaveDisplay::DrawAround(wxDC* dc, int first, int last)
+// Writing slot k joins k - 1 to k and moves the gap from k to k + 1, or on a
+// wrap opens it again at 0..2: only the pen's reach around points k - 1 to
+// k + 2 changes. That band is cleared and every piece of trace that reaches
+// into it drawn again, each run cut off far enough outside the band that its
+// cut end does not reach into it. Outside the band the runs only cover again
+// what they covered before.
+void CWaveDisplay::DrawAround(wxDC* dc, int slot)
 {
     const int reach = JOIN_REACH_PER_PEN * PenWidth() + 1;
-    const int bandLeft = points[std::max(first - 1, 0)].x - reach;
-    const int bandRight = points[std::min(last + 2, sampleCount - 1)].x + reach;
+    const int bandLeft = points[std::max(slot - 1, 0)].x - reach;
+    const int bandRight = points[std::min(slot + 2, sampleCount - 1)].x + reach;
 
     const auto byX = [](const wxPoint& p, int x) { return p.x < x; };
     const int firstIn =

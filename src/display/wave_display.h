@@ -9,7 +9,7 @@
 // oldest slot (the one written next) is joined to neither neighbour, so a
 // gap travels just ahead of the newest sample. colour is the trace colour.
 //
-// New samples change only a narrow band around them, so Update repaints that
+// A new sample changes only a narrow band around it, so Update repaints that
 // band, with the same pixels a whole repaint would give there, as long as
 // the element was last drawn whole on the same DC with the same rectangle
 // and nothing else drew over it since; otherwise, and for a redraw, it
@@ -26,9 +26,6 @@ public:
     // Adds a sample (clamped to minValue..maxValue), or none for a redraw,
     // and draws the whole element. Without a DC nothing happens at all.
     void Update(wxDC* dc, const int* sample) override;
-    // Stores a sample without drawing it; the next Update with a DC draws it
-    // along with its own.
-    void AddUndrawn(int sample);
     // Flat trace along the bottom edge, writing from slot 0 again; no drawing.
     void Reset() override;
     // The next Update repaints the whole element.
@@ -44,7 +41,7 @@ private:
     void AddSample(int value);
     int PenWidth() const;
     void DrawWhole(wxDC* dc);
-    void DrawAround(wxDC* dc, int first, int last);
+    void DrawAround(wxDC* dc, int slot);
     void ClearBand(wxDC* dc, int left, int right) const;
 
     int sampleCount;
@@ -56,8 +53,4 @@ private:
     // Where the element was last drawn whole, for the banded updates.
     const wxDC* drawnOn = nullptr;
     wxRect drawnRect;
-    // Samples stored since the last drawing, the first of them in slot
-    // undrawnFrom.
-    int undrawn = 0;
-    int undrawnFrom = 0;
 };

@@ -156,13 +156,12 @@ TEST(WaveDisplay, NothingWithoutDcAndFlatAtTheBottomAfterReset)
     EXPECT_EQ(PixelAt(image, 100, 42), BLACK) << "the old samples are gone";
 }
 
-TEST(WaveDisplay, NewSamplesRepaintOnlyTheirBandWithThePixelsOfAWholeRepaint)
+TEST(WaveDisplay, EachSampleRepaintsOnlyItsBandWithThePixelsOfAWholeRepaint)
 {
     // Steps of 2, 1, a half and an odd fraction of a pixel, pens 2 to 5
     // wide, spikes sharp enough for long mitred joins, clamped samples, and
-    // more than one pass; every sample drawn at once, or only every fifth
-    // with the ones stored undrawn since. The reference wave repaints itself
-    // whole for every sample.
+    // more than one pass. The reference wave repaints itself whole for every
+    // sample.
     struct Case
     {
         const char* what;
@@ -185,11 +184,9 @@ TEST(WaveDisplay, NewSamplesRepaintOnlyTheirBandWithThePixelsOfAWholeRepaint)
         }
     };
     const int checkpoints[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 150, 299, 300, 301, 302, 303, 451, 750};
-    for (const int drawEvery : {1, 5})
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        SCOPED_TRACE(drawEvery == 1 ? "every sample drawn" : "every fifth sample drawn");
         const int w = c.rect.GetRight() + 20;
         const int h = c.rect.GetBottom() + 20;
         ElementCanvas banded(w, h);
@@ -202,10 +199,7 @@ TEST(WaveDisplay, NewSamplesRepaintOnlyTheirBandWithThePixelsOfAWholeRepaint)
             for (; fed < checkpoint; ++fed)
             {
                 const int v = sampleAt(fed);
-                if (fed % drawEvery == 0 || fed + 1 == checkpoint)
-                    wave.Update(banded.DC(), &v);
-                else
-                    wave.AddUndrawn(v);
+                wave.Update(banded.DC(), &v);
                 reference.Invalidate();
                 reference.Update(whole.DC(), &v);
             }
