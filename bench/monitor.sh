@@ -16,12 +16,7 @@ set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${2:-}
-if [ -z "$bin" ]; then
-  "$root/tools/install-deps.sh"
-  cmake -S "$root" -B "$root/build/bench" -DSPO2_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$root/build/bench" -j"$(nproc)" --target spo2 oximeter-sim reference_views >/dev/null
-  bin=$root/build/bench/bin
-fi
+[ -n "$bin" ] || bin=$("$root/bench/build_programs.sh" spo2 oximeter-sim reference_views)
 for program in spo2 oximeter-sim reference_views; do
   if [ ! -x "$bin/$program" ]; then
     echo "monitor.sh: $bin/$program is missing; build with -DSPO2_BUILD_BENCH=ON" >&2

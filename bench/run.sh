@@ -8,9 +8,7 @@
 # Run it on a quiet machine: other load shows in every figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
-cmake -S . -B build/bench -DSPO2_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/bench -j"$(nproc)" --target spo2_bench spo2 oximeter-sim
+bench/build_programs.sh spo2_bench spo2 oximeter-sim >/dev/null
 
 args=("$@")
 everything=$(( ${#args[@]} == 0 ))

@@ -19,12 +19,7 @@ set -euo pipefail
 minutes=${1:-10}
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${2:-}
-if [ -z "$bin" ]; then
-  "$root/tools/install-deps.sh"
-  cmake -S "$root" -B "$root/build/bench" -DSPO2_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$root/build/bench" -j"$(nproc)" --target spo2 oximeter-sim >/dev/null
-  bin=$root/build/bench/bin
-fi
+[ -n "$bin" ] || bin=$("$root/bench/build_programs.sh" spo2 oximeter-sim)
 for program in spo2 oximeter-sim; do
   if [ ! -x "$bin/$program" ]; then
     echo "soak.sh: $bin/$program is missing" >&2
