@@ -226,6 +226,8 @@ void CTrendChart::DrawCurves()
     {
         const CTrendSeries& series = m_data.Series(k);
         int count = series.ShownCount();
+        // Without a graphics context (other toolkits) each segment is drawn
+        // at once and nothing is ever pending.
         wxGraphicsPath pieces;
         bool piecesPending = false;
         const auto strokePieces = [&] {
@@ -240,8 +242,7 @@ void CTrendChart::DrawCurves()
             int isGap = series.Shown(i) < 0 ? 1 : 0;
             if (isGap != penIsGap)
             {
-                if (gc)
-                    strokePieces();
+                strokePieces();
                 dc.SetPen(ClassicPen(isGap ? GAP_COLOUR : m_lineColour[k], width));
                 penIsGap = isGap;
             }
@@ -260,8 +261,7 @@ void CTrendChart::DrawCurves()
             pieces.AddLineToPoint(x2, y2);
             piecesPending = true;
         }
-        if (gc)
-            strokePieces();
+        strokePieces();
     }
 }
 
