@@ -5,7 +5,8 @@
 #include <wx/string.h>
 
 // A lock held by one process of the user's session at a time, under a name.
-// One implementation per platform; this one keeps a lock file in $HOME.
+// One implementation per platform; this one keeps a lock file in a
+// directory, $HOME unless another is given.
 class SingleInstance
 {
 public:
@@ -13,8 +14,8 @@ public:
     ~SingleInstance();
 
     // True when this process now holds the lock; false when another process
-    // holds it or the lock cannot be created.
-    bool Acquire(const wxString& name);
+    // holds it or the lock cannot be created. An empty directory means $HOME.
+    bool Acquire(const wxString& name, const wxString& directory = wxString());
 
 private:
     struct Impl;

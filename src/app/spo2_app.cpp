@@ -3,11 +3,14 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "app/file_places.h"
 #include "app/program_dir.h"
 #include "app/single_instance.h"
 #include "frame/spo2_frm.h"
 #include "print/print_defaults.h"
+#include "session/session_files.h"
 #include "settings/ini_file.h"
+#include "settings/language_file.h"
 #include "settings/ui_texts.h"
 
 SPO2Frm* g_mainFrame = nullptr;
@@ -32,22 +35,28 @@ bool SPO2FrmApp::OnInit()
     // a library call would freeze an unattended monitor.
     delete wxLog::SetActiveTarget(new wxLogStderr);
 
-    const wxString programDir = ProgramDirectory();
-    wxSetWorkingDirectory(programDir);
+    const FilePlaces places =
+        ChooseFilePlaces(ProgramDirectory(), InstalledDataDirectory(), CurrentUserBaseDirectories());
+    wxString failedPath;
+    if (!CreateUserDirectories(places, &failedPath))
+        wxLogWarning("Cannot create the directory %s", failedPath);
+    wxSetWorkingDirectory(places.workingDirectory);
 
     // The whole name is kept to at most 259 characters, as the lock name
     // always was.
     wxString mutexName = wxString(INSTANCE_MUTEX_PREFIX) + INSTANCE_APP_NAME;
     mutexName.Truncate(259);
     m_instance = std::make_unique<SingleInstance>();
-    if (!m_instance->Acquire(mutexName))
+    if (!m_instance->Acquire(mutexName, places.lockDirectory))
     {
         s_secondInstance = true;
         return false;
     }
 
     wxInitAllImageHandlers();
-    GetIniFile(programDir + wxFILE_SEP_PATH + "SpO2.ini");
+    SetSessionDataDirectory(places.dataDirectory);
+    SetLanguageBaseDirectories(places.languageBaseDirectories);
+    GetIniFile(places.settingsFile);
     InitUiTexts();
     g_normalFontSize = wxNORMAL_FONT->GetPointSize();
     CreatePrintDefaults();

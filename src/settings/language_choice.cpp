@@ -28,7 +28,7 @@ bool LoadLanguage(const wxString& name)
 bool ChooseLanguage(wxWindow* parent)
 {
     LngDialog dialog(parent, wxID_ANY);
-    dialog.ListLanguageFiles(LanguageDirectory());
+    dialog.ListLanguageFiles(LanguageDirectories());
     CIniFile* ini = GetIniFile();
     wxString stored;
     if (ini->GetString(SECTION, KEY, stored))

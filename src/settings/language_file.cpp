@@ -12,7 +12,7 @@
 
 namespace
 {
-wxString s_baseDirectory;
+std::vector<wxString> s_baseDirectories;
 
 bool IsSpace(wchar_t c)
 {
@@ -60,10 +60,14 @@ FILE* OpenLanguageFile(const wxString& name)
         return nullptr;
     if (wxFileName(name).IsAbsolute())
         return OpenRegularFile(name, "rb");
-    const wxString base = LanguageBaseDirectory();
-    if (FILE* file = OpenRegularFile(base + wxFILE_SEP_PATH + name, "rb"))
-        return file;
-    return OpenRegularFile(LanguageDirectory() + wxFILE_SEP_PATH + name, "rb");
+    for (const wxString& base : LanguageBaseDirectories())
+    {
+        if (FILE* file = OpenRegularFile(base + wxFILE_SEP_PATH + name, "rb"))
+            return file;
+        if (FILE* file = OpenRegularFile(base + wxFILE_SEP_PATH + "Locale" + wxFILE_SEP_PATH + name, "rb"))
+            return file;
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -159,17 +163,27 @@ LanguageFileResult ReadLanguageFile(const wxString& name, UiTextTable& table)
     return result;
 }
 
-wxString LanguageBaseDirectory()
+std::vector<wxString> LanguageBaseDirectories()
 {
-    return s_baseDirectory.empty() ? ProgramDirectory() : s_baseDirectory;
+    if (s_baseDirectories.empty())
+        return {ProgramDirectory()};
+    return s_baseDirectories;
+}
+
+void SetLanguageBaseDirectories(const std::vector<wxString>& dirs)
+{
+    s_baseDirectories = dirs;
 }
 
 void SetLanguageBaseDirectory(const wxString& dir)
 {
-    s_baseDirectory = dir;
+    SetLanguageBaseDirectories(dir.empty() ? std::vector<wxString>() : std::vector<wxString>{dir});
 }
 
-wxString LanguageDirectory()
+std::vector<wxString> LanguageDirectories()
 {
-    return LanguageBaseDirectory() + wxFILE_SEP_PATH + "Locale";
+    std::vector<wxString> dirs;
+    for (const wxString& base : LanguageBaseDirectories())
+        dirs.push_back(base + wxFILE_SEP_PATH + "Locale");
+    return dirs;
 }

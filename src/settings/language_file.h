@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include <wx/string.h>
 
 #include "settings/ui_texts.h"
 
 // Language files: UTF-16LE text with the byte order mark, one "id=text" per
-// line, kept in Locale/ beside the program. Reading them needs no window;
+// line, kept in Locale/ beside the program (or in the user's and the
+// installed Locale/ of an installed program). Reading them needs no window;
 // the message about a file without byte order mark is shown by
 // LoadLanguageFile (language_choice.h).
 //
@@ -40,15 +42,22 @@ enum class LanguageFileResult
 };
 
 // Makes table a copy of the built-in texts, then reads the file into it.
-// A relative name is looked for in the program directory, then in its
-// Locale/ directory (so names listed from sub-directories of Locale/ load
-// too); an absolute name only as it is.
+// A relative name is looked for in each language base directory in turn,
+// first in the directory itself, then in its Locale/ directory (so names
+// listed from sub-directories of Locale/ load too); the first file found is
+// read. An absolute name is opened only as it is.
 LanguageFileResult ReadLanguageFile(const wxString& name, UiTextTable& table);
 
-// Directory that language file names are relative to: the program
-// directory, unless set otherwise (tests use their own directory).
-wxString LanguageBaseDirectory();
+// Directories that language file names are relative to, in the order they
+// are searched: the program directory unless set otherwise (an installed
+// program sets the user's directory, then the installed one; tests set
+// their own).
+std::vector<wxString> LanguageBaseDirectories();
+// An empty list goes back to the program directory.
+void SetLanguageBaseDirectories(const std::vector<wxString>& dirs);
+// One base directory alone; "" goes back to the program directory.
 void SetLanguageBaseDirectory(const wxString& dir);
 
-// The directory of language files: Locale/ in the base directory.
-wxString LanguageDirectory();
+// The directories of language files: Locale/ in each base directory, in the
+// same order.
+std::vector<wxString> LanguageDirectories();

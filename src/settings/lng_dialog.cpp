@@ -38,25 +38,35 @@ LngDialog::LngDialog(wxWindow* parent, wxWindowID id)
     SetEscapeId(ID_BUTTON2);
 }
 
-void LngDialog::ListLanguageFiles(const wxString& dir)
+void LngDialog::ListLanguageFiles(const std::vector<wxString>& dirs)
 {
-    if (!wxDirExists(dir))
-        return;
-    wxArrayString files;
-    // Linked directories are not entered: two links back to Locale/ would
-    // make the walk branch until the path length runs out.
-    wxDir::GetAllFiles(dir, &files, "*.lng", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN | wxDIR_NO_FOLLOW);
+    wxArrayString names;
+    for (const wxString& dir : dirs)
+    {
+        if (!wxDirExists(dir))
+            continue;
+        wxArrayString files;
+        // Linked directories are not entered: two links back to Locale/ would
+        // make the walk branch until the path length runs out.
+        wxDir::GetAllFiles(dir, &files, "*.lng", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN | wxDIR_NO_FOLLOW);
+        wxString prefix = dir;
+        if (!prefix.EndsWith(wxFILE_SEP_PATH))
+            prefix += wxFILE_SEP_PATH;
+        for (const wxString& file : files)
+        {
+            wxString relative;
+            const wxString name = file.StartsWith(prefix, &relative) ? relative : file;
+            // A name in several directories loads from the first of them
+            // (ReadLanguageFile), so it is one entry.
+            if (names.Index(name, true) == wxNOT_FOUND)
+                names.Add(name);
+        }
+    }
     // The listing comes in no particular order here; sorted is what a user
     // looks for.
-    files.Sort([](const wxString& a, const wxString& b) { return a.CmpNoCase(b); });
-    wxString prefix = dir;
-    if (!prefix.EndsWith(wxFILE_SEP_PATH))
-        prefix += wxFILE_SEP_PATH;
-    for (const wxString& file : files)
-    {
-        wxString relative;
-        m_listBox->Append(file.StartsWith(prefix, &relative) ? relative : file);
-    }
+    names.Sort([](const wxString& a, const wxString& b) { return a.CmpNoCase(b); });
+    for (const wxString& name : names)
+        m_listBox->Append(name);
     if (m_listBox->GetCount() > 0)
         m_listBox->SetSelection(0);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/dialog.h>
 #include <wx/string.h>
 
 class wxButton;
 class wxListBox;
 
-// The language dialog: a list of the language files found under Locale/,
+// The language dialog: a list of the language files found under Locale/
+// (every Locale/ directory of LanguageDirectories, language_file.h),
 // OK and Cancel. ChooseLanguage (language_choice.h) shows it modally and
 // reads GetChosenName afterwards. GUI thread only.
 class LngDialog : public wxDialog
@@ -14,10 +17,11 @@ class LngDialog : public wxDialog
 public:
     LngDialog(wxWindow* parent, wxWindowID id);
 
-    // Lists every *.lng file below dir (sub-directories and hidden files
-    // included) by its path relative to dir, and selects the first entry.
-    // A missing directory leaves the list empty.
-    void ListLanguageFiles(const wxString& dir);
+    // Lists every *.lng file below the directories (sub-directories and
+    // hidden files included) by its path relative to the directory it was
+    // found in, sorted, each name once, and selects the first entry. A
+    // missing directory adds nothing.
+    void ListLanguageFiles(const std::vector<wxString>& dirs);
     // Selects the first entry equal to name; no match, or an empty name,
     // leaves the selection as it was.
     void SelectLanguageEntry(const wxString& name);

@@ -95,7 +95,7 @@ TEST(ReadLanguageFile, FindsFilesBesideTheProgramThenInLocale)
 {
     TempDir dir;
     SetLanguageBaseDirectory(dir.Path());
-    EXPECT_EQ(LanguageDirectory(), dir.File("Locale"));
+    EXPECT_EQ(LanguageDirectories(), std::vector<wxString>{dir.File("Locale")});
     std::filesystem::create_directories(dir.File("Locale/sub"));
     ASSERT_TRUE(WriteFileBytes(dir.File("Locale/a.lng"), Utf16File(u"10100=Locale\r\n")));
     ASSERT_TRUE(WriteFileBytes(dir.File("Locale/sub/b.lng"), Utf16File(u"10100=Sub\r\n")));
@@ -131,6 +131,40 @@ TEST(ReadLanguageFile, FindsFilesBesideTheProgramThenInLocale)
     UiTextTable table;
     EXPECT_EQ(ReadLanguageFile(wxString(dir.File("Locale/sub/b.lng")), table), LanguageFileResult::Read);
     EXPECT_EQ(table[10100], L"Sub");
+}
+
+// An installed program: the user's directory, then the installed one. The
+// user's file wins by name; the installed one is found when the user has
+// none; a name in neither reads as missing.
+TEST(ReadLanguageFile, UserDirectoryWinsOverTheInstalledOne)
+{
+    TempDir user, installed;
+    SetLanguageBaseDirectories({user.Path(), installed.Path()});
+    EXPECT_EQ(LanguageDirectories(), (std::vector<wxString>{user.File("Locale"), installed.File("Locale")}));
+    std::filesystem::create_directories(user.File("Locale"));
+    std::filesystem::create_directories(installed.File("Locale"));
+    ASSERT_TRUE(WriteFileBytes(user.File("Locale/Deutsch.lng"), Utf16File(u"10100=Eigene\r\n")));
+    ASSERT_TRUE(WriteFileBytes(installed.File("Locale/Deutsch.lng"), Utf16File(u"10100=Installiert\r\n")));
+    ASSERT_TRUE(WriteFileBytes(installed.File("Locale/English.lng"), Utf16File(u"10100=Installed\r\n")));
+
+    struct
+    {
+        const char* name;
+        LanguageFileResult result;
+        const wchar_t* text;
+    } const cases[] = {
+        {"Deutsch.lng", LanguageFileResult::Read, L"Eigene"},
+        {"English.lng", LanguageFileResult::Read, L"Installed"},
+        {"Français.lng", LanguageFileResult::NotOpened, L"New Session"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UiTextTable table;
+        EXPECT_EQ(ReadLanguageFile(wxString::FromUTF8(c.name), table), c.result);
+        EXPECT_EQ(table[10100], c.text);
+    }
+    SetLanguageBaseDirectories({});
 }
 
 TEST(ShippedLanguageFiles, SupplyEveryText)

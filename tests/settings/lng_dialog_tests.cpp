@@ -149,8 +149,14 @@ TEST(LngDialogTest, BuildsItsControlsAndListsLanguageFiles)
     EXPECT_EQ(dlg.GetDefaultItem(), ok);
     EXPECT_TRUE(dlg.GetChosenName().empty());
 
-    dlg.ListLanguageFiles(dir.File("Locale"));
-    const std::vector<wxString> expected = {".hidden.lng", "a.lng", "b.lng", "sub/c.lng", "sub/deeper/d.lng"};
+    // A second directory (the user's beside the installed one): its names
+    // join the list, a name in both is listed once.
+    std::filesystem::create_directories(dir.File("user/sub"));
+    for (const char* name : {"user/a.lng", "user/sub/c.lng", "user/Z.lng"})
+        WriteFileBytes(dir.File(name), "");
+    dlg.ListLanguageFiles({dir.File("user"), dir.File("missing"), dir.File("Locale")});
+    const std::vector<wxString> expected = {".hidden.lng", "a.lng", "b.lng", "sub/c.lng", "sub/deeper/d.lng",
+                                            "Z.lng"};
     EXPECT_EQ(Entries(dlg), expected);
     EXPECT_EQ(List(dlg)->GetSelection(), 0);
 
@@ -163,7 +169,7 @@ TEST(LngDialogTest, BuildsItsControlsAndListsLanguageFiles)
     }
 
     LngDialog empty(nullptr, wxID_ANY);
-    empty.ListLanguageFiles(dir.File("missing"));
+    empty.ListLanguageFiles({dir.File("missing")});
     EXPECT_EQ(List(empty)->GetCount(), 0u);
 }
 

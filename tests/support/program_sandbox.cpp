@@ -20,6 +20,9 @@ ProgramSandbox::ProgramSandbox()
 {
     const fs::path bin = BuiltProgramDir();
     fs::copy_file(bin / "spo2", fs::path(m_dir.Path()) / "spo2");
+    // The build tree's marker: the copy keeps its files beside itself too.
+    if (fs::exists(bin / "portable"))
+        fs::copy_file(bin / "portable", fs::path(m_dir.Path()) / "portable");
     if (fs::exists(bin / "Locale"))
         fs::copy(bin / "Locale", fs::path(m_dir.Path()) / "Locale", fs::copy_options::recursive);
     m_home = m_dir.File("home");

@@ -8,10 +8,10 @@
 
 #include "test_support.h"
 
-// A private copy of the built program directory (spo2, Locale/) in a temp
-// directory, with its own $HOME for the single-instance lock, so that a test
-// can start the real monitor without touching the build tree or another
-// test's files.
+// A private copy of the built program directory (spo2, Locale/ and the
+// marker that keeps it portable) in a temp directory, with its own $HOME for
+// the single-instance lock, so that a test can start the real monitor
+// without touching the build tree or another test's files.
 class ProgramSandbox
 {
 public:
