@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fclose(file);
 
     Check(taken >= 0, "negative count");
-    Check(static_cast<int>(table.size()) == UI_TEXT_COUNT, "the table gained or lost ids");
+    Check(static_cast<int>(table.size()) == UiTextCount(), "the table gained or lost ids");
     for (const auto& [id, text] : table)
     {
         Check(id >= UI_TEXT_FIRST && id <= UI_TEXT_LAST, "id out of range");

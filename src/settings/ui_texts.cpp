@@ -4,11 +4,6 @@ namespace
 {
 UiTextTable s_languageTable;
 
-bool InRange(int id)
-{
-    return id >= UI_TEXT_FIRST && id <= UI_TEXT_LAST;
-}
-
 bool IsDigit(wchar_t c)
 {
     return c >= L'0' && c <= L'9';
@@ -55,14 +50,27 @@ int ConversionCount(int id)
 }
 } // namespace
 
+bool IsUiTextId(int id)
+{
+    return id >= UI_TEXT_FIRST && id <= UI_TEXT_LAST && DEFAULT_UI_TEXTS[id - UI_TEXT_FIRST] != nullptr;
+}
+
+int UiTextCount()
+{
+    int count = 0;
+    for (const wchar_t* text : DEFAULT_UI_TEXTS)
+        count += text != nullptr;
+    return count;
+}
+
 const wchar_t* DefaultUiText(int id)
 {
-    return InRange(id) ? DEFAULT_UI_TEXTS[id - UI_TEXT_FIRST] : L"";
+    return IsUiTextId(id) ? DEFAULT_UI_TEXTS[id - UI_TEXT_FIRST] : L"";
 }
 
 const wchar_t* LangText(int id)
 {
-    if (!InRange(id))
+    if (!IsUiTextId(id))
         return L"";
     const auto it = s_languageTable.find(id);
     if (it != s_languageTable.end())
@@ -74,7 +82,8 @@ UiTextTable DefaultUiTextTable()
 {
     UiTextTable table;
     for (int id = UI_TEXT_FIRST; id <= UI_TEXT_LAST; ++id)
-        table.emplace_hint(table.end(), id, DefaultUiText(id));
+        if (IsUiTextId(id))
+            table.emplace_hint(table.end(), id, DefaultUiText(id));
     return table;
 }
 
@@ -113,7 +122,7 @@ bool FormatConversionsMatch(const std::wstring& text, const std::wstring& refere
 
 bool IsAcceptableUiText(int id, const std::wstring& text)
 {
-    if (!InRange(id) || text.empty())
+    if (!IsUiTextId(id) || text.empty())
         return false;
     return !IsFormatTextId(id) || FormatConversionsMatch(text, DefaultUiText(id));
 }

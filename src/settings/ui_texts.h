@@ -5,23 +5,32 @@
 
 #include <wx/string.h>
 
-// The user-visible texts, looked up by id. 172 built-in English texts, of
-// which a language file (see language_file.h) may replace any number.
+// The user-visible texts, looked up by id: built-in English texts, of which
+// a language file (see language_file.h) may replace any number. Ids from
+// UI_TEXT_FIRST to UI_TEXT_LAST may carry a text; an id in that range with
+// no built-in text is reserved for texts to come and treated as unknown.
 //
 // Threads: GUI thread only (start-up, the language dialog, drawing code and
 // event handlers). Nothing here is locked.
 
 constexpr int UI_TEXT_FIRST = 10000;
-constexpr int UI_TEXT_LAST = 10171;
-constexpr int UI_TEXT_COUNT = UI_TEXT_LAST - UI_TEXT_FIRST + 1;
+constexpr int UI_TEXT_LAST = 10299;
+constexpr int UI_TEXT_SLOTS = UI_TEXT_LAST - UI_TEXT_FIRST + 1;
 
 using UiTextTable = std::map<int, std::wstring>;
 
-// The built-in English texts, index id - UI_TEXT_FIRST.
-extern const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_COUNT];
+// The built-in English texts, index id - UI_TEXT_FIRST; nullptr for a
+// reserved id.
+extern const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS];
+
+// Whether id has a built-in text (and so may be shown or translated).
+bool IsUiTextId(int id);
+
+// How many ids have a built-in text.
+int UiTextCount();
 
 // Text of an id: from the loaded language, else the built-in English; ""
-// for an id outside UI_TEXT_FIRST..UI_TEXT_LAST. The pointer is valid until
+// for an id without a built-in text. The pointer is valid until
 // the next language load, so copy it at once (into a wxString).
 //
 // Never pass a text to a printf-style function as its format: a language
@@ -29,7 +38,7 @@ extern const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_COUNT];
 // formats.
 const wchar_t* LangText(int id);
 
-// The built-in English text of an id; "" outside the range.
+// The built-in English text of an id; "" for an id without one.
 const wchar_t* DefaultUiText(int id);
 
 // A table holding every built-in text.

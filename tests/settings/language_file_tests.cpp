@@ -57,7 +57,7 @@ TEST(ParseLanguageFile, FileContentsGiveTexts)
         {"a second = starts a comment", u"10103=A=B\r\n", {{10103, L"A"}}, 1},
         {"blanks inside a text stay", u"10100=\t A  b \t\r\n", {{10100, L"A  b"}}, 1},
         {"only blanks after the = leave the default", u"10099=    \r\n", {}, 0},
-        {"ids out of range change nothing", u"9999=X\r\n10172=Y\r\n0=Z\r\n-10100=W\r\n", {}, 0},
+        {"ids out of range change nothing", u"9999=X\r\n10299=Y\r\n10300=V\r\n0=Z\r\n-10100=W\r\n", {}, 0},
         {"an id is read up to the first non-digit", u"10020abc=X\r\n", {{10020, L"X"}}, 1},
         {"a sign before the id", u"+10100=X\r\n", {{10100, L"X"}}, 1},
         {"an id too large for an int", u"99999999999999999999=X\r\n4294977396=Y\r\n", {}, 0},
@@ -86,7 +86,7 @@ TEST(ParseLanguageFile, FileContentsGiveTexts)
         SCOPED_TRACE(c.what);
         UiTextTable table;
         EXPECT_EQ(Parse(c.content, table), c.taken);
-        EXPECT_EQ(table.size(), static_cast<size_t>(UI_TEXT_COUNT));
+        EXPECT_EQ(table.size(), static_cast<size_t>(UiTextCount()));
         EXPECT_EQ(Changes(table), c.changes);
     }
 }
@@ -124,7 +124,7 @@ TEST(ReadLanguageFile, FindsFilesBesideTheProgramThenInLocale)
         SCOPED_TRACE(c.name);
         UiTextTable table{{10100, L"left over"}};
         EXPECT_EQ(ReadLanguageFile(c.name, table), c.result);
-        EXPECT_EQ(table.size(), static_cast<size_t>(UI_TEXT_COUNT));
+        EXPECT_EQ(table.size(), static_cast<size_t>(UiTextCount()));
         EXPECT_EQ(table[10100], c.text);
     }
 
@@ -182,9 +182,9 @@ TEST(ShippedLanguageFiles, SupplyEveryText)
         ASSERT_NE(file, nullptr);
         std::fseek(file, 2, SEEK_SET);
         UiTextTable table;
-        EXPECT_EQ(ParseLanguageFile(table, file), UI_TEXT_COUNT);
+        EXPECT_EQ(ParseLanguageFile(table, file), UiTextCount());
         std::fclose(file);
-        EXPECT_EQ(table.size(), static_cast<size_t>(UI_TEXT_COUNT));
+        EXPECT_EQ(table.size(), static_cast<size_t>(UiTextCount()));
         if (std::string(name) == "English.lng")
         {
             // The English file holds the built-in texts, less the blanks at

@@ -299,6 +299,6 @@ TEST_F(LanguageChoiceTest, StoredLanguageThatCannotBeFoundGivesEnglishQuietly)
     InitUiTexts();
     EXPECT_STREQ(LangText(10100), L"New Session");
     EXPECT_EQ(Stored(), "gone/Old.lng");
-    EXPECT_EQ(LanguageTable().size(), static_cast<size_t>(UI_TEXT_COUNT));
+    EXPECT_EQ(LanguageTable().size(), static_cast<size_t>(UiTextCount()));
 }
 } // namespace

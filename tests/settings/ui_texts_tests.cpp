@@ -21,7 +21,7 @@ void LoadLanguageText(const TempDir& dir, const std::u16string& content)
 TEST(LangText, RangeAndBuiltInTexts)
 {
     LanguageTable().clear(); // no language loaded
-    for (int id : {INT_MIN, -1, 0, 9999, 10172, INT_MAX})
+    for (int id : {INT_MIN, -1, 0, 9999, 10299, 10300, INT_MAX})
     {
         EXPECT_STREQ(LangText(id), L"") << id;
         EXPECT_STREQ(DefaultUiText(id), L"") << id;
@@ -32,7 +32,7 @@ TEST(LangText, RangeAndBuiltInTexts)
     EXPECT_STREQ(LangText(10098), L" Not Active.");
     EXPECT_STREQ(LangText(10087), L"SpO2       ( 10% per division )");
     EXPECT_STREQ(LangText(10158), L"Save data at view <%d>");
-    EXPECT_EQ(DefaultUiTextTable().size(), static_cast<size_t>(UI_TEXT_COUNT));
+    EXPECT_EQ(DefaultUiTextTable().size(), static_cast<size_t>(UiTextCount()));
 }
 
 TEST(LangText, LoadedTextsReplaceDefaultsAndALaterLoadStartsAfresh)
@@ -42,7 +42,7 @@ TEST(LangText, LoadedTextsReplaceDefaultsAndALaterLoadStartsAfresh)
     EXPECT_STREQ(LangText(10100), L"Neue Sitzung");
     EXPECT_STREQ(LangText(10004), L"OK");
     EXPECT_STREQ(LangText(10101), L"Close Session");
-    EXPECT_EQ(LanguageTable().size(), static_cast<size_t>(UI_TEXT_COUNT));
+    EXPECT_EQ(LanguageTable().size(), static_cast<size_t>(UiTextCount()));
 
     LoadLanguageText(dir, u"10004=D'accord\r\n");
     EXPECT_STREQ(LangText(10100), L"New Session");
