@@ -12,6 +12,7 @@ packages=(
   poppler-utils ghostscript
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  libpulse-dev pulseaudio pulseaudio-utils
 )
 
 missing=()

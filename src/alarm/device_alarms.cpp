@@ -1,0 +1,78 @@
+#include "alarm/device_alarms.h"
+
+DeviceAlarms::DeviceAlarms(int device) : device(device) {}
+
+void DeviceAlarms::Set(AlarmKind kind, bool on, const AlarmInstant& now, int value)
+{
+    Condition& c = conditions[Index(kind)];
+    if (c.active == on)
+        return;
+    c.active = on;
+    if (on)
+    {
+        c.occurrence = ++occurrences;
+        c.since = now.tick;
+    }
+    log.Add(AlarmLogEntry{device, kind, on, now.wall, IsTechnicalAlarm(kind) ? ALARM_NO_VALUE : value});
+}
+
+void DeviceAlarms::Start(const AlarmInstant& now)
+{
+    conditions = {};
+    log.Clear();
+    running = true;
+    lastFrame = now.tick;
+    probeClock = now.tick;
+}
+
+void DeviceAlarms::OnFrame(const AlarmInstant& now, bool validReading)
+{
+    if (!running)
+        return;
+    if (IsActive(AlarmKind::NoData))
+    {
+        Set(AlarmKind::NoData, false, now, ALARM_NO_VALUE);
+        probeClock = now.tick;
+    }
+    lastFrame = now.tick;
+    if (validReading)
+    {
+        probeClock = now.tick;
+        Set(AlarmKind::CheckProbe, false, now, ALARM_NO_VALUE);
+    }
+}
+
+void DeviceAlarms::EvaluateLimits(const AlarmInstant& now, int spo2, bool validReading, int pulse,
+                                  int spo2Limit, int pulseLimit)
+{
+    if (!running || IsActive(AlarmKind::NoData))
+        return;
+    Set(AlarmKind::Spo2Low, validReading && spo2 < spo2Limit, now, spo2);
+    // As in the alarm box, the pulse test does not wait for a valid reading.
+    Set(AlarmKind::PulseHigh, pulse > pulseLimit, now, pulse);
+}
+
+void DeviceAlarms::Tick(const AlarmInstant& now)
+{
+    if (!running)
+        return;
+    if (now.tick - lastFrame >= TECHNICAL_ALARM_DETECTION)
+    {
+        Set(AlarmKind::Spo2Low, false, now, ALARM_NO_VALUE);
+        Set(AlarmKind::PulseHigh, false, now, ALARM_NO_VALUE);
+        Set(AlarmKind::CheckProbe, false, now, ALARM_NO_VALUE);
+        Set(AlarmKind::NoData, true, now, ALARM_NO_VALUE);
+        return;
+    }
+    if (now.tick - probeClock >= TECHNICAL_ALARM_DETECTION)
+        Set(AlarmKind::CheckProbe, true, now, ALARM_NO_VALUE);
+}
+
+void DeviceAlarms::Stop(const AlarmInstant& now)
+{
+    if (!running)
+        return;
+    for (int k = 0; k < ALARM_KIND_COUNT; ++k)
+        Set(static_cast<AlarmKind>(k), false, now, ALARM_NO_VALUE);
+    running = false;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+
+#include "alarm/alarm_clock.h"
+#include "alarm/alarm_log.h"
+
+// Detection time of both technical alarms.
+constexpr std::chrono::seconds TECHNICAL_ALARM_DETECTION{10};
+
+// One alarm condition that holds now.
+struct ActiveAlarm
+{
+    int device = 0;
+    AlarmKind kind = AlarmKind::Spo2Low;
+    // Counts the conditions a device has started, so a condition that ends
+    // and begins again is a new one.
+    unsigned occurrence = 0;
+    std::chrono::steady_clock::time_point since;
+};
+
+// The alarm conditions of one device during its session, and their log.
+//
+//   Start            the port opened: the detection times count from here
+//   OnFrame          every synced frame, with whether it is a valid reading
+//   EvaluateLimits   every stored record: the physiological conditions, by
+//                    the same rules as the view's alarm box
+//   Tick             regularly (at least once a second): the technical
+//                    conditions, which depend on time passing with no frame
+//   Stop             the session ended: every condition ends
+//
+// No data (no frame for 10 s) ends the physiological conditions and
+// Check probe: nothing current is known then. Check probe needs 10 s of
+// frames without a valid reading, counted from the last valid reading or
+// from the first frame after a silence.
+//
+// Thread rules: plain state of one owner, on one thread.
+class DeviceAlarms
+{
+public:
+    explicit DeviceAlarms(int device);
+
+    void Start(const AlarmInstant& now);
+    void OnFrame(const AlarmInstant& now, bool validReading);
+    void EvaluateLimits(const AlarmInstant& now, int spo2, bool validReading, int pulse,
+                        int spo2Limit, int pulseLimit);
+    void Tick(const AlarmInstant& now);
+    void Stop(const AlarmInstant& now);
+
+    bool IsRunning() const { return running; }
+    bool IsActive(AlarmKind kind) const { return conditions[Index(kind)].active; }
+    bool HasTechnicalAlarm() const { return IsActive(AlarmKind::NoData) || IsActive(AlarmKind::CheckProbe); }
+    // The conditions that hold now, in the order of AlarmKind; appended to out.
+    template <typename Container>
+    void AppendActive(Container& out) const
+    {
+        for (int k = 0; k < ALARM_KIND_COUNT; ++k)
+        {
+            if (conditions[k].active)
+                out.push_back(ActiveAlarm{device, static_cast<AlarmKind>(k), conditions[k].occurrence,
+                                          conditions[k].since});
+        }
+    }
+
+    // Starts and ends of this session (cleared by Start).
+    const AlarmLog& Log() const { return log; }
+    int Device() const { return device; }
+
+private:
+    struct Condition
+    {
+        bool active = false;
+        unsigned occurrence = 0;
+        std::chrono::steady_clock::time_point since;
+    };
+    static int Index(AlarmKind kind) { return static_cast<int>(kind); }
+    void Set(AlarmKind kind, bool on, const AlarmInstant& now, int value);
+
+    int device;
+    bool running = false;
+    std::array<Condition, ALARM_KIND_COUNT> conditions{};
+    unsigned occurrences = 0;
+    std::chrono::steady_clock::time_point lastFrame;
+    // The last valid reading, or the first frame after a silence.
+    std::chrono::steady_clock::time_point probeClock;
+    AlarmLog log;
+};

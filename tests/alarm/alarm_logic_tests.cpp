@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "alarm/alarm_center.h"
+#include "alarm/alarm_settings.h"
+#include "alarm/audio_alarm_control.h"
+#include "alarm/device_alarms.h"
+#include "manual_alarm_clock.h"
+#include "program_sandbox.h"
+#include "settings/ini_file.h"
+#include "test_support.h"
+
+namespace
+{
+// "+spo2-low@1=60 -spo2-low@3=95 +no-data@11": starts and ends, with the
+// second after the base and the value where there is one.
+std::string LogText(const AlarmLog& log)
+{
+    std::ostringstream out;
+    for (const AlarmLogEntry& e : log.Entries())
+    {
+        if (out.tellp() > 0)
+            out << ' ';
+        out << (e.start ? '+' : '-') << AlarmKindName(e.kind) << '@'
+            << ManualAlarmClock::WallSeconds(e.time);
+        if (e.value != ALARM_NO_VALUE)
+            out << '=' << e.value;
+    }
+    return out.str();
+}
+
+std::string ActiveText(const DeviceAlarms& alarms)
+{
+    std::vector<ActiveAlarm> active;
+    alarms.AppendActive(active);
+    std::string text;
+    for (const ActiveAlarm& a : active)
+        text += std::string(text.empty() ? "" : " ") + AlarmKindName(a.kind);
+    return text;
+}
+
+// One call on a device: S start, F frame, E limits (70 % and 180 bpm),
+// T tick, X stop.
+struct DeviceStep
+{
+    double t;
+    char op;
+    bool valid = true;
+    int spo2 = 97;
+    int pulse = 72;
+};
+
+struct DeviceCase
+{
+    const char* what;
+    std::vector<DeviceStep> steps;
+    const char* active;
+    const char* log;
+};
+
+TEST(DeviceAlarmsTest, ConditionsStartAndEndAtTheirTimes)
+{
+    const DeviceCase cases[] = {
+        {"a silent port: No data at 10 s, not before",
+         {{0, 'S'}, {9.9, 'T'}, {10, 'T'}}, "no-data", "+no-data@10"},
+        {"frames keep No data away; the first frame after a silence ends it",
+         {{0, 'S'}, {1, 'F'}, {10.9, 'T'}, {11, 'T'}, {12, 'F'}, {12.5, 'T'}}, "",
+         "+no-data@11 -no-data@12"},
+        {"invalid frames: Check probe 10 s after the last valid reading, gone with the next",
+         {{0, 'S'}, {1, 'F'}, {5, 'F', false}, {10.9, 'F', false}, {10.9, 'T'}, {11, 'F', false},
+          {11, 'T'}, {12, 'F'}, {12, 'T'}},
+         "", "+check-probe@11 -check-probe@12"},
+        {"probe off from the open: counted from the open",
+         {{0, 'S'}, {3, 'F', false}, {6, 'F', false}, {9.5, 'F', false}, {10, 'T'}}, "check-probe",
+         "+check-probe@10"},
+        {"after a silence Check probe counts from the first frame again",
+         {{0, 'S'}, {1, 'F', false}, {11, 'T'}, {12, 'F', false}, {17, 'F', false}, {21.9, 'F', false},
+          {21.9, 'T'}, {22, 'F', false}, {22, 'T'}},
+         "check-probe", "+no-data@11 -no-data@12 +check-probe@22"},
+        {"No data ends the limit alarms and Check probe: nothing current is known",
+         {{0, 'S'}, {1, 'F', false}, {1, 'E', true, 60, 200}, {10, 'T'}, {11, 'T'}}, "no-data",
+         "+spo2-low@1=60 +pulse-high@1=200 +check-probe@10 -spo2-low@11 -pulse-high@11 "
+         "-check-probe@11 +no-data@11"},
+        {"SpO2 alarm only with a valid reading, the pulse alarm whatever the validity",
+         {{0, 'S'}, {1, 'E', false, 65, 190}, {2, 'E', true, 65, 190}, {3, 'E', true, 95, 80}}, "",
+         "+pulse-high@1=190 +spo2-low@2=65 -spo2-low@3=95 -pulse-high@3=80"},
+        {"limits at the limit itself hold no alarm",
+         {{0, 'S'}, {1, 'E', true, 70, 180}}, "", ""},
+        {"no limit alarm while No data holds",
+         {{0, 'S'}, {10, 'T'}, {10.5, 'E', true, 60, 80}}, "no-data", "+no-data@10"},
+        {"the end of the session ends every condition, without a value",
+         {{0, 'S'}, {1, 'E', true, 60, 200}, {2, 'X'}, {30, 'T'}}, "",
+         "+spo2-low@1=60 +pulse-high@1=200 -spo2-low@2 -pulse-high@2"},
+        {"a new session starts with an empty log",
+         {{0, 'S'}, {10, 'T'}, {11, 'X'}, {12, 'S'}, {13, 'F'}}, "", ""},
+        {"nothing is watched before the port opens",
+         {{0, 'F'}, {1, 'E', true, 60, 200}, {20, 'T'}}, "", ""},
+    };
+    for (const DeviceCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DeviceAlarms alarms(2);
+        for (const DeviceStep& s : c.steps)
+        {
+            const AlarmInstant now = ManualAlarmClock::At(s.t);
+            switch (s.op)
+            {
+            case 'S': alarms.Start(now); break;
+            case 'F': alarms.OnFrame(now, s.valid); break;
+            case 'E': alarms.EvaluateLimits(now, s.spo2, s.valid, s.pulse, 70, 180); break;
+            case 'T': alarms.Tick(now); break;
+            case 'X': alarms.Stop(now); break;
+            }
+        }
+        EXPECT_EQ(ActiveText(alarms), c.active);
+        EXPECT_EQ(LogText(alarms.Log()), c.log);
+        for (const AlarmLogEntry& e : alarms.Log().Entries())
+            EXPECT_EQ(e.device, 2);
+    }
+}
+
+ActiveAlarm Condition(int device, AlarmKind kind, unsigned occurrence, double since)
+{
+    return ActiveAlarm{device, kind, occurrence, ManualAlarmClock::At(since).tick};
+}
+
+// One evaluation (or a press of the pause button before it) with the
+// conditions that hold, and what must sound then.
+struct AudioStep
+{
+    double t;
+    bool press;
+    std::vector<ActiveAlarm> active;
+    AlarmPriority sounds;
+    bool paused;
+};
+
+struct AudioCase
+{
+    const char* what;
+    AlarmSettings settings;
+    std::vector<AudioStep> steps;
+};
+
+TEST(AudioAlarmControlTest, DelayPriorityAndPause)
+{
+    const ActiveAlarm spo2 = Condition(0, AlarmKind::Spo2Low, 1, 0);
+    const ActiveAlarm pulse = Condition(0, AlarmKind::PulseHigh, 2, 0);
+    const ActiveAlarm noData = Condition(1, AlarmKind::NoData, 1, 11);
+    const ActiveAlarm spo2Again = Condition(0, AlarmKind::Spo2Low, 3, 25);
+    using P = AlarmPriority;
+    const AudioCase cases[] = {
+        {"physiological: silent for the delay, then medium; technical: low at once; the higher wins",
+         {10, true},
+         {{5, false, {spo2}, P::None, false},
+          {9.9, false, {spo2}, P::None, false},
+          {10, false, {spo2}, P::Medium, false},
+          {11, false, {spo2, noData}, P::Medium, false},
+          {12, false, {noData}, P::Low, false},
+          {13, false, {}, P::None, false}}},
+        {"a delay of 0 sounds at once", {0, true}, {{0, false, {pulse}, P::Medium, false}}},
+        {"the delay setting is used", {30, true},
+         {{29, false, {spo2}, P::None, false}, {30, false, {spo2}, P::Medium, false}}},
+        {"sound off: nothing sounds", {10, false}, {{20, false, {spo2, noData}, P::None, false}}},
+        {"the pause silences for 120 s",
+         {10, true},
+         {{20, false, {spo2}, P::Medium, false},
+          {21, true, {spo2}, P::None, true},
+          {140.9, false, {spo2}, P::None, true},
+          {141, false, {spo2}, P::Medium, false}}},
+        {"a new condition ends the pause, an ending one does not",
+         {10, true},
+         {{20, true, {spo2, pulse}, P::None, true},
+          {25, false, {spo2}, P::None, true},
+          {30, false, {spo2, noData}, P::Medium, false}}},
+        {"a condition that ends and begins again is new; its delay runs anew",
+         {10, true},
+         {{20, true, {spo2}, P::None, true},
+          {22, false, {}, P::None, true},
+          {25, false, {spo2Again}, P::None, false},
+          {35, false, {spo2Again}, P::Medium, false}}},
+        {"a second press ends the pause",
+         {10, true},
+         {{20, true, {spo2}, P::None, true}, {30, true, {spo2}, P::Medium, false}}},
+        {"a pause with no alarm lasts until a condition starts",
+         {10, true},
+         {{0, true, {}, P::None, true}, {50, false, {}, P::None, true}, {60, false, {noData}, P::Low, false}}},
+    };
+    for (const AudioCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AudioAlarmControl control(c.settings);
+        for (const AudioStep& s : c.steps)
+        {
+            SCOPED_TRACE(s.t);
+            const auto now = ManualAlarmClock::At(s.t).tick;
+            if (s.press)
+                control.TogglePause(now, s.active);
+            EXPECT_EQ(control.Evaluate(now, s.active), s.sounds);
+            EXPECT_EQ(control.IsPaused(), s.paused);
+        }
+    }
+}
+
+TEST(AudioAlarmControlTest, PauseCountsDownInWholeSeconds)
+{
+    AudioAlarmControl control;
+    control.TogglePause(ManualAlarmClock::At(0).tick, {});
+    EXPECT_EQ(control.PauseSecondsLeft(ManualAlarmClock::At(0).tick), 120);
+    EXPECT_EQ(control.PauseSecondsLeft(ManualAlarmClock::At(119.5).tick), 1);
+    EXPECT_EQ(control.PauseSecondsLeft(ManualAlarmClock::At(120).tick), 0);
+}
+
+// Remembers what it was asked to play.
+class RecordingSound : public AlarmSoundOutput
+{
+public:
+    explicit RecordingSound(std::vector<AlarmPriority>* played) : played(played) {}
+    void Play(AlarmPriority p) override { played->push_back(p); }
+    SoundServerState State() const override { return SoundServerState::Ready; }
+
+private:
+    std::vector<AlarmPriority>* played;
+};
+
+TEST(AlarmCenterTest, ConditionsOfAllDevicesDriveOneSignal)
+{
+    ManualAlarmClock clock;
+    std::vector<AlarmPriority> played;
+    AlarmCenter center(4, clock, AlarmSettings{2, true}, std::make_unique<RecordingSound>(&played));
+
+    center.StartDevice(0);
+    center.StartDevice(3);
+    clock.Set(1);
+    center.OnFrame(0, true);
+    center.OnFrame(3, true);
+    center.EvaluateLimits(0, 60, true, 80, 70, 180);
+    center.Tick();
+    EXPECT_EQ(center.Sounding(), AlarmPriority::None) << "within the delay";
+    clock.Set(3);
+    center.OnFrame(3, true);
+    center.Tick();
+    EXPECT_EQ(center.Sounding(), AlarmPriority::Medium);
+
+    center.ToggleAudioPause();
+    EXPECT_TRUE(center.IsAudioPaused());
+    EXPECT_EQ(center.Sounding(), AlarmPriority::None);
+    // Device 3 falls silent: a new condition, which ends the pause.
+    clock.Set(13);
+    center.OnFrame(0, true);
+    center.Tick();
+    EXPECT_FALSE(center.IsAudioPaused());
+    EXPECT_TRUE(center.Device(3).IsActive(AlarmKind::NoData));
+    EXPECT_EQ(center.Sounding(), AlarmPriority::Medium);
+
+    center.StopDevice(0);
+    EXPECT_EQ(center.Sounding(), AlarmPriority::Low);
+    center.StopDevice(3);
+    EXPECT_EQ(center.Sounding(), AlarmPriority::None);
+    // The logs stay until the next session of the device starts.
+    EXPECT_EQ(LogText(center.Device(0).Log()), "+spo2-low@1=60 -spo2-low@13");
+    EXPECT_EQ(LogText(center.Device(3).Log()), "+no-data@13 -no-data@13");
+
+    const std::vector<AlarmPriority> expected = {AlarmPriority::Medium, AlarmPriority::None,
+                                                 AlarmPriority::Medium, AlarmPriority::Low,
+                                                 AlarmPriority::None};
+    EXPECT_EQ(played, expected);
+}
+
+struct SettingsCase
+{
+    const char* what;
+    std::string fileText;
+    int delay;
+    bool sound;
+};
+
+TEST(AlarmSettingsTest, ValuesAndDefaults)
+{
+    const SettingsCase cases[] = {
+        {"no section: defaults", "[General]\nlanguage=x.lng\n", 10, true},
+        {"both given", "[Alarms]\ndelay=25\nsound=0\n", 25, false},
+        {"the range ends", "[Alarms]\ndelay=0\nsound=1\n", 0, true},
+        {"60 is the most", "[Alarms]\ndelay=60\n", 60, true},
+        {"61 is too long", "[Alarms]\ndelay=61\n", 10, true},
+        {"negative", "[Alarms]\ndelay=-5\n", 10, true},
+        {"not a number", "[Alarms]\ndelay=ten\nsound=yes\n", 10, true},
+        {"trailing text", "[Alarms]\ndelay=5s\nsound=0 \n", 10, false},
+        {"empty values", "[Alarms]\ndelay=\nsound=\n", 10, true},
+        {"huge number", "[Alarms]\ndelay=99999999999999999999\n", 10, true},
+        {"sound 2", "[Alarms]\nsound=2\n", 10, true},
+        {"keys are case-sensitive", "[Alarms]\nDelay=5\nSOUND=0\n", 10, true},
+        {"the first [Alarms] section counts", "[Alarms]\ndelay=5\n[Alarms]\ndelay=7\n", 5, true},
+    };
+    TempDir dir;
+    for (const SettingsCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.File("SpO2.ini");
+        ASSERT_TRUE(WriteFileBytes(path, Utf16FileBytes(c.fileText)));
+        const std::string before = ReadFileBytes(path);
+        {
+            CIniFile ini(path, false);
+            const AlarmSettings settings = ReadAlarmSettings(ini);
+            EXPECT_EQ(settings.delaySeconds, c.delay);
+            EXPECT_EQ(settings.sound, c.sound);
+            EXPECT_FALSE(ini.IsModified());
+        }
+        EXPECT_EQ(ReadFileBytes(path), before) << "reading changes nothing in the file";
+    }
+}
+} // namespace
