@@ -37,7 +37,10 @@ MonitorUser::~MonitorUser()
 
 pid_t MonitorUser::StartMonitor()
 {
-    monitor = sandbox.Start({}, {{"SPO2_PORT_DIR", ports.Path()}, {"NO_AT_BRIDGE", "1"}});
+    std::map<std::string, std::string> env = monitorEnvironment;
+    env["SPO2_PORT_DIR"] = ports.Path();
+    env["NO_AT_BRIDGE"] = "1";
+    monitor = sandbox.Start({}, env);
     return monitor;
 }
 

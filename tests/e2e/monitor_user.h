@@ -64,6 +64,9 @@ protected:
     // for its default button); false when no such box is shown.
     bool AnswerMessageBox(const std::string& title, const std::string& key, int timeoutMs = 5000);
 
+    // Extra environment entries of the monitor StartMonitor starts.
+    std::map<std::string, std::string> monitorEnvironment;
+
     XSession x;  // first member: the screen goes last
     ProgramSandbox sandbox;
     TempDir ports;

@@ -63,7 +63,7 @@ pid_t ProgramSandbox::Start(const std::vector<std::string>& args,
         envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> argStrings{Path("spo2")};
+    std::vector<std::string> argStrings{m_program.empty() ? Path("spo2") : m_program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : argStrings)

@@ -27,6 +27,10 @@ public:
     // ask for a language.
     void ChooseLanguage(const std::string& languageFile);
 
+    // Makes Start run another executable instead of the sandbox's copy (a
+    // test of an installed program).
+    void SetProgram(const std::string& path) { m_program = path; }
+
     // Starts the sandbox's spo2 with extra environment entries; returns its pid.
     pid_t Start(const std::vector<std::string>& args = {},
                 const std::map<std::string, std::string>& env = {});
@@ -44,6 +48,7 @@ public:
 private:
     TempDir m_dir;
     std::string m_home;
+    std::string m_program;
     std::vector<pid_t> m_started;
 };
 
