@@ -1,5 +1,7 @@
 #include "display/display_in_rect.h"
 
+#include <wx/font.h>
+
 #include "display/classic_dc.h"
 
 const wxColour DISPLAY_BACKGROUND(0, 0, 0);
@@ -46,6 +48,11 @@ void CDisplayInRect::FillBackground(wxDC* dc, const wxColour& penColour, const w
 
 wxFont DisplayFont(int pointSize, wxFontStyle style, wxFontWeight weight)
 {
-    return wxFont(pointSize, wxFONTFAMILY_DEFAULT, style, weight, false, wxEmptyString,
-                  wxFONTENCODING_DEFAULT);
+    // Built from wxFontInfo: the old size-first constructor reads a size of
+    // 70 (wxDEFAULT) as "the default size" and draws such a number tiny.
+    return wxFont(wxFontInfo(pointSize)
+                      .Family(wxFONTFAMILY_DEFAULT)
+                      .Style(style)
+                      .Weight(weight)
+                      .Encoding(wxFONTENCODING_DEFAULT));
 }

@@ -56,7 +56,7 @@ void SPO2Frm::BuildControls()
     printButton = MakeButton(commandPanel, ID_PRINT_BUTTON, 500, BUTTON_SIZE, "WxBitmapButton14", 10149);
     infoText = new wxStaticText(commandPanel, ID_INFO_LABEL, "WxStaticText1", wxPoint(0, 0), LABEL_SIZE,
                                 wxST_NO_AUTORESIZE, "WxStaticText1");
-    infoText->SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+    infoText->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS).Bold()));
     infoButton = MakeButton(commandPanel, ID_INFO_BUTTON, 100, BUTTON_SIZE, "WxBitmapButton15", 10150);
 
     devicePanel = new wxPanel(this, ID_DEVICE_PANEL, wxDefaultPosition, wxDefaultSize,

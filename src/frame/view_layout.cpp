@@ -247,7 +247,7 @@ void SPO2Frm::DrawPrintChart(wxDC& dc, bool colour)
 void SPO2Frm::DrawSessionInfo(wxDC& dc)
 {
     const int s = selectedDevice;
-    wxDCFontChanger font(dc, wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    wxDCFontChanger font(dc, wxFont(wxFontInfo(12).Family(wxFONTFAMILY_DEFAULT)));
     const int x = 100;
     const int y = 10;
     const int step = dc.GetTextExtent("Imn").y;

@@ -38,8 +38,7 @@ NewPersonDlg::NewPersonDlg(wxWindow* parent, wxWindowID id, const wxString& titl
 
 void NewPersonDlg::CreateControls()
 {
-    const wxFont font(g_normalFontSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
-                      wxFONTWEIGHT_NORMAL, false, "Tahoma");
+    const wxFont font(wxFontInfo(g_normalFontSize).Family(wxFONTFAMILY_SWISS).FaceName("Tahoma"));
     auto label = [this, &font](int id, int textId, const wxPoint& pos, const char* name) {
         auto* text = new wxStaticText(this, id, LangText(textId), pos, wxDefaultSize, 0, name);
         text->SetFont(font);

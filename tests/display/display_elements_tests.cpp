@@ -12,7 +12,21 @@ namespace
 {
 wxFont Font(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
 {
-    return wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight);
+    return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_DEFAULT).Weight(weight));
+}
+
+// Rows of area holding a pixel of colour c: the height of text drawn in c.
+int RowsHolding(const wxImage& image, const wxRect& area, Rgb c)
+{
+    int rows = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+    {
+        bool found = false;
+        for (int x = area.x; x < area.x + area.width && !found; ++x)
+            found = PixelAt(image, x, y) == c;
+        rows += found;
+    }
+    return rows;
 }
 
 wxSize Measure(wxDC* dc, const wxFont& font, const wxString& text)
@@ -129,6 +143,60 @@ TEST(ParamDisplay, FontsFollowTheHeight)
         const wxImage expected = ExpectedParam(size, r, "SPO2 (%)", "97", RED, c.labelPoints,
                                                c.valuePoints);
         EXPECT_EQ(FirstDifference(canvas.Snapshot(), expected, wxRect(wxPoint(0, 0), size)), "");
+    }
+}
+
+// Every element text at the box heights that give 69, 70 and 71 points: a
+// size of 70 once meant "the toolkit's default size" and drew about 9 pixels.
+TEST(DisplayFont, TextAtSeventyPointsIsAsHighAsItsNeighbours)
+{
+    struct Case
+    {
+        const char* what;
+        // Box height for a font of p points, and the part of the box
+        // (relative to it) where the measured text lies.
+        int (*heightFor)(int p);
+        wxRect (*textArea)(const wxRect& box);
+        bool param;
+    };
+    const Case cases[] = {
+        {"centred text: rect.height / 2 points", [](int p) { return 2 * p; },
+         [](const wxRect& b) { return b; }, false},
+        {"value of a labelled box: a half of its lower three quarters",
+         [](int p) { return (8 * p + 2) / 3; },
+         [](const wxRect& b) { return wxRect(b.x + 1, b.y + b.height / 4, b.width - 2, b.height - b.height / 4 - 1); },
+         true},
+        {"label of a labelled box: rect.height / 10 points", [](int p) { return 10 * p; },
+         [](const wxRect& b) { return wxRect(b.x + 1, b.y + 1, b.width - 2, b.height / 4 - 1); },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int rows[3] = {0, 0, 0};
+        for (int i = 0; i < 3; ++i)
+        {
+            const int points = 69 + i;
+            const int height = c.heightFor(points);
+            ElementCanvas canvas(700, height + 20);
+            const wxRect box(10, 10, 680, height);
+            const wxString text = "97";
+            if (c.param)
+            {
+                CParamDisplay param(box, "SPO2", "--", ToColour(YELLOW));
+                param.Update(canvas.DC(), &text);
+            }
+            else
+            {
+                CStringDisplay display(box, ToColour(YELLOW));
+                display.Update(canvas.DC(), &text);
+            }
+            rows[i] = RowsHolding(canvas.Snapshot(), c.textArea(box), YELLOW);
+        }
+        EXPECT_GT(rows[0], 20) << "69 points";
+        EXPECT_LE(rows[0], rows[1]) << "70 points drawn lower than 69";
+        EXPECT_LE(rows[1], rows[2]) << "70 points drawn higher than 71";
+        EXPECT_LE(rows[2] - rows[0], 6) << "one point either side changes the height a little";
     }
 }
 
