@@ -24,6 +24,13 @@ namespace
 const wxPoint OK_POS(172, 400);
 const wxPoint CANCEL_POS(426, 400);
 constexpr int MODE_HEIGHT = 480;
+
+// 0 is how the record stores "not entered": shown as an empty field, which
+// OK accepts and stores as 0 again.
+wxString CountFieldText(int count)
+{
+    return count > 0 ? wxString::Format("%d", count) : wxString();
+}
 } // namespace
 
 NewPersonDlg::NewPersonDlg(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -126,11 +133,11 @@ void NewPersonDlg::FillFromPersonInfo(const PersonInfo* person)
 {
     if (!person)
         return;
-    m_ageField->ChangeValue(wxString::Format("%d", person->age));
+    m_ageField->ChangeValue(CountFieldText(person->age));
     m_saveChosen = true;
     m_commentsField->ChangeValue(person->CommentsText());
-    m_heightField->ChangeValue(wxString::Format("%d", person->height));
-    m_weightField->ChangeValue(wxString::Format("%d", person->weight));
+    m_heightField->ChangeValue(CountFieldText(person->height));
+    m_weightField->ChangeValue(CountFieldText(person->weight));
     m_nameField->ChangeValue(person->NameText());
     if (person->sex == 1)
         m_sexChoice->SetSelection(0);

@@ -126,16 +126,16 @@ TEST_F(PersonDialog, InfoModeHidesTheFileNameAndShowsTheRecord)
     p.SetName("Ann");
     p.SetComments("calm");
     p.sex = 2;
-    p.height = 170; // age and weight stay 0 and must show as 0
+    p.height = 170; // age and weight stay 0: not entered, shown empty
     Open(false, &p);
 
     EXPECT_EQ(dlg->FindWindow("groupBox")->GetLabel(), LangText(10120));
     EXPECT_FALSE(dlg->FindWindow("WxEditFile")->IsShown());
     EXPECT_FALSE(dlg->FindWindow("WxStaticText6")->IsShown());
     EXPECT_EQ(FieldText(dlg, "WxEdit_NAME"), "Ann");
-    EXPECT_EQ(FieldText(dlg, "WxEdit_Age"), "0");
+    EXPECT_EQ(FieldText(dlg, "WxEdit_Age"), "");
     EXPECT_EQ(FieldText(dlg, "WxEdit_Height"), "170");
-    EXPECT_EQ(FieldText(dlg, "WxEdit_Weight"), "0");
+    EXPECT_EQ(FieldText(dlg, "WxEdit_Weight"), "");
     EXPECT_EQ(FieldText(dlg, "WxEdit5"), "calm");
     EXPECT_EQ(SexChoice(dlg)->GetValue(), LangText(10055));
     EXPECT_EQ(dlg->GetSize(), wxSize(702, 480));
@@ -181,20 +181,17 @@ TEST_F(PersonDialog, CountChecks)
     }
 }
 
-TEST_F(PersonDialog, ZeroFromTheRecordIsRefusedUntilCleared)
+TEST_F(PersonDialog, ZeroFromTheRecordShowsEmptyAndOkAcceptsIt)
 {
-    PersonInfo p; // age, height and weight 0
+    PersonInfo p; // age, height and weight 0: never entered
     Open(true, &p);
-    EXPECT_EQ(FieldText(dlg, "WxEdit_Age"), "0");
-    wxTEST_DIALOG(ClickOk(dlg), ExpectMessage(LangText(10021), wxID_OK));
-    Type(dlg, "WxEdit_Age", "");
-    wxTEST_DIALOG(ClickOk(dlg), ExpectMessage(LangText(10022), wxID_OK));
-    Type(dlg, "WxEdit_Height", "");
-    Type(dlg, "WxEdit_Weight", "80");
+    for (const char* field : {"WxEdit_Age", "WxEdit_Height", "WxEdit_Weight"})
+        EXPECT_EQ(FieldText(dlg, field), "") << field;
     ClickOk(dlg);
-    EXPECT_TRUE(Ended());
+    EXPECT_TRUE(Ended()) << "OK refused the dialog's own defaults";
     EXPECT_EQ(dlg->GetAge(), "");
-    EXPECT_EQ(dlg->GetWeight(), "80");
+    EXPECT_EQ(dlg->GetHeight(), "");
+    EXPECT_EQ(dlg->GetWeight(), "");
 }
 
 TEST_F(PersonDialog, ProposedFileNameFollowsTheName)

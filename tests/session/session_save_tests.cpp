@@ -59,19 +59,10 @@ protected:
 
     std::string DataFile(const std::string& name) { return tmp.File("Data/" + name); }
 
-    // An empty record shows 0 in the count fields, which OK refuses: a user
-    // clears them first.
-    static void ClearCounts(NewPersonDlg* dlg)
-    {
-        for (const char* field : {"WxEdit_Age", "WxEdit_Height", "WxEdit_Weight"})
-            Type(dlg, field, "");
-    }
-
     // The save dialog answered with OK under fileName.
     static ExpectPersonDlg SaveAs(const wxString& fileName)
     {
         return ExpectPersonDlg([fileName](NewPersonDlg* dlg) {
-            ClearCounts(dlg);
             Type(dlg, "WxEditFile", fileName);
             ClickOk(dlg);
         });
@@ -155,6 +146,45 @@ TEST_F(SessionSave, DecliningKeepsTheRecordAndWritesNothing)
     EXPECT_EQ(frame->Slot(0).fileName, "");
 }
 
+TEST_F(SessionSave, UnknownCountsShowEmptyAndOkSavesThemAsZero)
+{
+    struct Case
+    {
+        const char* what;
+        int age, height, weight;
+        const char* shown[3];
+    };
+    const Case cases[] = {
+        {"nothing entered", 0, 0, 0, {"", "", ""}},
+        {"only the height known", 0, 170, 0, {"", "170", ""}},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AddRecords(2);
+        PersonInfo& person = frame->Slot(0).person;
+        person.age = c.age;
+        person.height = c.height;
+        person.weight = c.weight;
+        const wxString file = wxString::Format("s%d", ++n);
+        // OK straight away, as a hurried user presses it: no message may come.
+        wxTEST_DIALOG(frame->SaveSessionFiles(0), ExpectPersonDlg([&c, file](NewPersonDlg* dlg) {
+                          EXPECT_EQ(FieldText(dlg, "WxEdit_Age"), c.shown[0]);
+                          EXPECT_EQ(FieldText(dlg, "WxEdit_Height"), c.shown[1]);
+                          EXPECT_EQ(FieldText(dlg, "WxEdit_Weight"), c.shown[2]);
+                          Type(dlg, "WxEditFile", file);
+                          ClickOk(dlg);
+                      }));
+        const std::string spo = ReadFileBytes(DataFile(file.ToStdString() + ".spo"));
+        ASSERT_GE(spo.size(), 664u);
+        const PersonInfo header = PersonInfoFromBytes(reinterpret_cast<const uint8_t*>(spo.data()));
+        EXPECT_EQ(header.age, c.age);
+        EXPECT_EQ(header.height, c.height);
+        EXPECT_EQ(header.weight, c.weight);
+    }
+}
+
 TEST_F(SessionSave, DirectoryInTheWayIsReportedAndAskedAgain)
 {
     AddRecords(5);
@@ -164,7 +194,6 @@ TEST_F(SessionSave, DirectoryInTheWayIsReportedAndAskedAgain)
     wxTEST_DIALOG(frame->SaveSessionFiles(0),
                   ExpectPersonDlg([](NewPersonDlg* dlg) {
                       Type(dlg, "WxEdit_NAME", "Bo");
-                      ClearCounts(dlg);
                       Type(dlg, "WxEditFile", "abc");
                       ClickOk(dlg);
                   }),
@@ -172,7 +201,6 @@ TEST_F(SessionSave, DirectoryInTheWayIsReportedAndAskedAgain)
                   ExpectPersonDlg([](NewPersonDlg* dlg) {
                       // The details typed before are still there.
                       EXPECT_EQ(FieldText(dlg, "WxEdit_NAME"), "Bo");
-                      ClearCounts(dlg);
                       Type(dlg, "WxEditFile", "abd");
                       ClickOk(dlg);
                   }));
@@ -193,7 +221,6 @@ TEST_F(SessionSave, ReadOnlyDataIsReportedAndAskedAgain)
     wxTEST_DIALOG(frame->SaveSessionFiles(0), SaveAs("abc"), FailureReport(DataFile("abc.spo")),
                   ExpectPersonDlg([&data](NewPersonDlg* dlg) {
                       chmod(data.c_str(), 0755); // the user fixes the directory
-                      ClearCounts(dlg);
                       Type(dlg, "WxEditFile", "abc");
                       ClickOk(dlg);
                   }));
@@ -207,7 +234,6 @@ TEST_F(SessionSave, PathAsFileNameIsRefusedInTheDialog)
     AddRecords(1);
     wxTEST_DIALOG(frame->SaveSessionFiles(0),
                   ExpectPersonDlg([](NewPersonDlg* dlg) {
-                      ClearCounts(dlg);
                       Type(dlg, "WxEditFile", "../x");
                       ClickOk(dlg); // refused: the dialog stays
                       Type(dlg, "WxEditFile", "x");
@@ -230,7 +256,6 @@ TEST_F(SessionSave, SexIsReadInTheCurrentLanguage)
     wxTEST_DIALOG(frame->SaveSessionFiles(0), ExpectPersonDlg([](NewPersonDlg* dlg) {
                       EXPECT_EQ(SexChoice(dlg)->GetValue(), "Weiblich");
                       SexChoice(dlg)->SetSelection(0);
-                      ClearCounts(dlg);
                       Type(dlg, "WxEditFile", "de");
                       ClickOk(dlg);
                   }));
