@@ -53,10 +53,8 @@ awk 'BEGIN {
     printf "%d %d %d\n", t, 97 + (t % 3 > 0), beat[t % 8 + 1]
 }' >"$work/steady.txt"
 
-# Starts at 98, so the session's first record is one (an SpO2 below 97 at
-# the start would show the start ramp for nine seconds instead), then falls
-# below the alarm limit of 70 within a second, stays there for a minute,
-# recovers for half a minute and falls again.
+# Starts at 98, then falls below the alarm limit of 70 within a second,
+# stays there for a minute, recovers for half a minute and falls again.
 awk 'BEGIN {
   for (c = 0; c < 7200; c += 90) {
     if (c == 0) print "0 98 84\n1 97 86"; else printf "%d 96 86\n%d 97 85\n", c, c + 1
@@ -68,8 +66,7 @@ awk 'BEGIN {
 }' >"$work/alarm.txt"
 
 # A weak signal: a small wave and a low bar, SpO2 94 or 95 after the first
-# seconds; every half minute the probe is off the finger for five seconds,
-# and the start ramp shows when it is back.
+# seconds; every half minute the probe is off the finger for five seconds.
 awk 'BEGIN {
   for (c = 0; c < 7200; c += 30) {
     for (k = 0; k < 12; k++) printf "%d %d %d\n", c + k, c + k < 6 ? 97 + k % 2 : 94 + k % 2, 64 + k % 3

@@ -34,7 +34,6 @@ struct OxiPacket
     int Wave() const { return bytes[2]; }
     int PulseRate() const { return bytes[3]; }
     int Spo2() const { return bytes[4]; }
-    void SetSpo2(int spo2) { bytes[4] = static_cast<uint8_t>(spo2); }
 };
 static_assert(sizeof(OxiPacket) == FRAME_SIZE, "OxiPacket is stored byte for byte");
 

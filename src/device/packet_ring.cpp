@@ -3,8 +3,6 @@
 #include <ctime>
 #include <utility>
 
-const uint8_t SPO2_START_RAMP[SPO2_START_RAMP_LENGTH] = {0, 97, 97, 97, 96, 96, 96, 95, 95, 95, 0};
-
 namespace
 {
 int64_t SystemSeconds()
@@ -41,7 +39,6 @@ void CPacketRing::StoreOncePerSecond()
     if (now == m_lastStoreTime)
         return;
     m_lastStoreTime = now;
-    ApplyStartRamp();
     if (m_count < m_capacity)
     {
         m_records[m_count] = m_current;
@@ -52,28 +49,6 @@ void CPacketRing::StoreOncePerSecond()
         m_start = (m_start + 1) % m_capacity;
     }
     ++m_count;
-}
-
-void CPacketRing::ApplyStartRamp()
-{
-    const int spo2 = m_current.Spo2();
-    if (m_rampStep > 9 || m_current.HasNoReadingFlag() || spo2 == 0 || spo2 >= SPO2_START_RAMP[1])
-    {
-        m_rampStep = 0;
-        return;
-    }
-    if (m_rampStep >= 2)
-    {
-        m_current.SetSpo2(SPO2_START_RAMP[m_rampStep]);
-        ++m_rampStep;
-        return;
-    }
-    if (!IsLatestValid() && IsCurrentValid())
-    {
-        m_rampStep = 1;
-        m_current.SetSpo2(SPO2_START_RAMP[m_rampStep]);
-        m_rampStep = 2;
-    }
 }
 
 const OxiPacket* CPacketRing::Get(unsigned i) const
@@ -94,6 +69,5 @@ void CPacketRing::Clear()
 {
     m_count = 0;
     m_start = 0;
-    m_rampStep = 0;
     m_lastStoreTime = m_clock();
 }

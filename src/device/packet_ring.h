@@ -7,8 +7,6 @@
 #include "device/oxi_packet.h"
 
 constexpr int RING_CAPACITY = 7201;  // 2 h 0 min 1 s at one record a second
-constexpr int SPO2_START_RAMP_LENGTH = 11;
-extern const uint8_t SPO2_START_RAMP[SPO2_START_RAMP_LENGTH];
 
 // The records of one device: the last decoded record ("current") and a ring
 // of the newest RING_CAPACITY records, sampled at most once per calendar
@@ -30,8 +28,8 @@ public:
     // False, changing nothing, when the frame is not synced; otherwise
     // decodes it into current and stores it if its second has no record yet.
     bool Decode(const uint8_t* frame5);
-    // Stores current (after the start ramp) when the clock shows a second
-    // other than that of the last stored record.
+    // Stores current, as measured, when the clock shows a second other than
+    // that of the last stored record.
     void StoreOncePerSecond();
 
     const OxiPacket* Get(unsigned i) const;  // nullptr = none
@@ -46,11 +44,8 @@ public:
     // Records actually held: min(Count, Capacity).
     unsigned HeldCount() const { return m_count < m_capacity ? m_count : m_capacity; }
 
-    // Forgets the held records and any running ramp; current keeps its bytes.
+    // Forgets the held records; current keeps its bytes.
     void Clear();
-
-    // The SpO2 to show instead of the measured one while a ramp runs, else 0.
-    int RampDisplayValue() const { return SPO2_START_RAMP[m_rampStep]; }
 
     const OxiPacket& Current() const { return m_current; }
     int64_t LastStoreTime() const { return m_lastStoreTime; }
@@ -61,11 +56,8 @@ public:
     const OxiPacket* Storage() const { return m_records.get(); }
 
 private:
-    void ApplyStartRamp();
-
     Clock m_clock;
     OxiPacket m_current{};
-    int m_rampStep = 0;
     int64_t m_lastStoreTime = 0;
     std::unique_ptr<OxiPacket[]> m_records;
     unsigned m_capacity = RING_CAPACITY;

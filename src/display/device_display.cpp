@@ -203,11 +203,7 @@ void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, std::vector<
     const bool valid = ring.IsCurrentValid();
 
     lastSpo2 = current.Spo2();
-    wxString spo2Text = wxString::Format("%d", lastSpo2);
-    if (!valid)
-        spo2Text = "--";
-    else if (ring.RampDisplayValue() != 0)
-        spo2Text = wxString::Format("%d", ring.RampDisplayValue());
+    const wxString spo2Text = valid ? wxString::Format("%d", lastSpo2) : wxString("--");
     spo2Display->Update(draw ? canvasDC.get() : nullptr, &spo2Text);
     if (draw)
         Show(elementRects[VIEW_SPO2], screen, areas);

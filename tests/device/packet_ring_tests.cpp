@@ -230,78 +230,46 @@ TEST(PacketRing, WrapsAfterCapacityKeepingTheNewest)
     EXPECT_EQ(clock.now, ring.LastStoreTime());
 }
 
-TEST(PacketRing, StartRampReplacesTheFirstNineSpo2Values)
+// Every stored record holds what the device measured, from the first second
+// of a reading on: at the start, after a probe came off, after Clear.
+TEST(PacketRing, StoresTheMeasuredSpo2FromTheFirstSecond)
 {
-    FakeClock clock;
-    CPacketRing ring(clock.Fn());
-    const int expectStored[] = {97, 97, 97, 96, 96, 96, 95, 95, 95, 92, 92};
-    const int expectDisplay[] = {97, 97, 96, 96, 96, 95, 95, 95, 0, 0, 0};
-    for (int i = 0; i < 11; ++i)
-    {
-        ++clock.now;
-        ring.Decode(Frame(92, 70).data());
-        EXPECT_EQ(expectStored[i], ring.Latest()->Spo2()) << "record " << i;
-        EXPECT_EQ(expectDisplay[i], ring.RampDisplayValue()) << "after store " << i;
-    }
-}
-
-TEST(PacketRing, StartRampConditions)
-{
-    struct Step
-    {
-        std::vector<uint8_t> frame;
-        int storedSpo2;
-    };
     struct Case
     {
         const char* what;
-        std::vector<Step> steps;
-    } cases[] = {
-        {"measured 98 from the start: no ramp", {{Frame(98, 70), 98}, {Frame(90, 70), 90}}},
-        {"measured 97 is the ramp's top: no ramp", {{Frame(97, 70), 97}}},
-        {"invalid first record, ramp starts with the first valid one",
-         {{Frame(92, 20), 92}, {Frame(92, 70), 97}, {Frame(92, 70), 97}}},
-        {"a valid record before: the ramp never starts",
-         {{Frame(98, 70), 98}, {Frame(92, 70), 92}, {Frame(92, 70), 92}}},
-        {"flag 4 ends the ramp, the next valid record starts it again",
-         {{Frame(92, 70), 97},
-          {Frame(92, 70), 97},
-          {Frame(92, 70, 64, 5, 0, FRAME_BIT_FLAG4), 92},
-          {Frame(92, 70), 97},
-          {Frame(92, 70), 97}}},
-        {"a value of 97 or more ends the ramp and, being valid, keeps it off",
-         {{Frame(92, 70), 97}, {Frame(99, 70), 99}, {Frame(92, 70), 92}}},
-        {"SpO2 0 ends the ramp; the next valid record restarts it",
-         {{Frame(92, 70), 97}, {Frame(0, 70), 0}, {Frame(92, 70), 97}}},
-        {"a low pulse does not end a running ramp", {{Frame(92, 70), 97}, {Frame(92, 20), 97}, {Frame(92, 70), 97}}},
+        bool clearFirst;
+        std::vector<std::vector<uint8_t>> frames;
+        std::vector<int> stored;
+    };
+    const Case cases[] = {
+        {"a low reading from the start", false,
+         {Frame(60, 70), Frame(60, 70), Frame(61, 70)}, {60, 60, 61}},
+        {"a normal reading from the start", false, {Frame(92, 70), Frame(93, 70)}, {92, 93}},
+        {"after an invalid record", false, {Frame(92, 20), Frame(88, 70), Frame(88, 70)}, {92, 88, 88}},
+        {"after the probe came off (flag 4)", false,
+         {Frame(92, 70), Frame(92, 70, 64, 5, 0, FRAME_BIT_FLAG4), Frame(65, 70)}, {92, 92, 65}},
+        {"after SpO2 0", false, {Frame(92, 70), Frame(0, 70), Frame(70, 70)}, {92, 0, 70}},
+        {"after Clear", true, {Frame(80, 70), Frame(80, 70)}, {80, 80}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         FakeClock clock;
         CPacketRing ring(clock.Fn());
-        for (size_t i = 0; i < c.steps.size(); ++i)
+        if (c.clearFirst)
         {
             ++clock.now;
-            ring.Decode(c.steps[i].frame.data());
-            EXPECT_EQ(c.steps[i].storedSpo2, ring.Latest()->Spo2()) << "record " << i;
-            EXPECT_EQ(c.steps[i].storedSpo2, ring.Current().Spo2()) << "current after record " << i;
+            ring.Decode(Frame(98, 70).data());
+            ring.Clear();
+        }
+        for (size_t i = 0; i < c.frames.size(); ++i)
+        {
+            ++clock.now;
+            ring.Decode(c.frames[i].data());
+            EXPECT_EQ(c.stored[i], ring.Latest()->Spo2()) << "record " << i;
+            EXPECT_EQ(c.stored[i], ring.Current().Spo2()) << "current after record " << i;
         }
     }
-}
-
-TEST(PacketRing, ClearEndsARunningRamp)
-{
-    FakeClock clock;
-    CPacketRing ring(clock.Fn());
-    ++clock.now;
-    ring.Decode(Frame(92, 70).data());
-    ASSERT_EQ(97, ring.RampDisplayValue());
-    ring.Clear();
-    EXPECT_EQ(0, ring.RampDisplayValue());
-    ++clock.now;
-    ring.Decode(Frame(92, 70).data());
-    EXPECT_EQ(97, ring.Latest()->Spo2());  // a fresh session ramps from the top
 }
 
 TEST(PacketRing, DefaultRingUsesTheSystemClock)

@@ -17,7 +17,7 @@ namespace
 constexpr int SOAK_SECONDS = 10000;
 constexpr int RECEIVE_BUFFER_SIZE = 512;
 constexpr int CHUNK_SIZE = 16;  // what the reader hands over at most
-constexpr int SPO2_NO_RAMP = 98;
+constexpr int SOAK_SPO2 = 98;
 
 // The record stored in a second carries its sequence number in the wave
 // sample (bits 6..0) and the pulse rate (bits 14..7); bar level 1 marks the
@@ -30,7 +30,7 @@ void EncodeFrame(unsigned tag, int bar, uint8_t out[FRAME_SIZE])
     out[1] = static_cast<uint8_t>(tag & 0x7F);
     out[2] = static_cast<uint8_t>(((pulse & 0x80) ? 0x40 : 0) | bar);
     out[3] = static_cast<uint8_t>(pulse & 0x7F);
-    out[4] = SPO2_NO_RAMP;
+    out[4] = SOAK_SPO2;
 }
 
 unsigned TagOf(const OxiPacket& rec)
@@ -138,7 +138,7 @@ TEST(RingSoak, FourRingsKeepTheNewestRecordsInOrderWithoutAllocating)
         {
             const OxiPacket* rec = ring.Get(i);
             ASSERT_NE(nullptr, rec) << "record " << i;
-            if ((TagOf(*rec) != oldest + i || rec->BarLevel() != 1 || rec->Spo2() != SPO2_NO_RAMP) &&
+            if ((TagOf(*rec) != oldest + i || rec->BarLevel() != 1 || rec->Spo2() != SOAK_SPO2) &&
                 wrong++ < 5)
                 ADD_FAILURE() << "record " << i << " carries " << TagOf(*rec) << " (bar "
                               << rec->BarLevel() << "), expected " << oldest + i;

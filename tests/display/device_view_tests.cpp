@@ -39,21 +39,27 @@ TEST(DeviceView, LayoutFollowsTheSize)
     }
 }
 
-TEST(DeviceView, NumbersShowTheRampAndPlaceholdersForNoReading)
+TEST(DeviceView, NumbersShowTheMeasuredValuesAndPlaceholdersForNoReading)
 {
     Device device;
     auto view = MakeView(wxRect(0, 0, 400, 300));
     EXPECT_EQ(view->GetSpo2Text(), "--");
     EXPECT_EQ(view->GetPulseText(), "---");
 
-    // A valid 92 after no reading starts the ramp: its value is shown, not 92.
-    const char* const ramp[] = {"97", "97", "96", "96", "96", "95", "95", "95", "95", "92"};
-    for (const char* expected : ramp)
+    // A reading of 60 shows 60 and alarms from its first second, also when
+    // it follows a time without a reading (the probe put back on).
+    for (const Reading& before : {Reading{98, 70}, Reading{98, 70, 64, 5, 0, FRAME_FLAG4}})
     {
-        device.Store(Reading{92, 70});
+        device.Store(before);
         view->Update(nullptr, &device.ring);
-        ASSERT_EQ(view->GetSpo2Text(), expected) << "record " << device.ring.Count();
-        ASSERT_EQ(view->GetPulseText(), "70");
+        device.Store(Reading{60, 70});
+        view->Update(nullptr, &device.ring);
+        EXPECT_EQ(view->GetSpo2Text(), "60");
+        EXPECT_EQ(view->GetPulseText(), "70");
+        EXPECT_TRUE(view->HasAlarm());
+        EXPECT_EQ(view->GetTrendChart()->GetData().Series(0).Shown(
+                      view->GetTrendChart()->GetData().Series(0).ShownCount() - 1),
+                  70) << "the chart draws 60 at the bottom of its axis";
     }
 
     struct Case
@@ -122,9 +128,7 @@ TEST(DeviceView, AlarmLinesFollowEachStoredRecord)
 
     Device device;
     auto view = MakeView(wxRect(0, 0, 400, 300));
-    // Past the start ramp, so the SpO2 is shown as measured.
-    for (int i = 0; i < 12; ++i)
-        device.Store(Reading{98, 70});
+    device.Store(Reading{98, 70});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);

@@ -10,16 +10,14 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-const int SPO2_START_RAMP[9] = {97, 97, 97, 96, 96, 96, 95, 95, 95};
-
 double SecondsSince(Clock::time_point t)
 {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
 // Device A: every second a new pulse rate, 60 + k in second k, so that the
-// saved records show their order and any lost second; SpO2 90..94, below 97,
-// so a session starts with the ramp.
+// saved records show their order and any lost second; SpO2 90..94, saved as
+// measured from the first second on.
 std::string CountingScript(int firstPulse, int spo2Base, int spo2Span)
 {
     std::ostringstream s;
@@ -28,9 +26,8 @@ std::string CountingScript(int firstPulse, int spo2Base, int spo2Span)
     return s.str();
 }
 
-// Device B: SpO2 98 for two seconds (no ramp: its first record is valid and
-// at least 97), then 66, below the alarm limit of 70; the pulse counts the
-// seconds as above.
+// Device B: SpO2 98 for two seconds, then 66, below the alarm limit of 70;
+// the pulse counts the seconds as above.
 std::string FallingScript()
 {
     std::ostringstream s;
@@ -42,9 +39,9 @@ std::string FallingScript()
 // Checks a saved session against what the simulator sent: records one per
 // second in order (the pulse rate counts the seconds; a step of 0 or 2 only
 // where the device's second and the clock's second met), SpO2 and pulse of
-// each record from the same moment, the start ramp where one was due, the
+// each record from the same moment and as measured from the first second, the
 // wave and bar of a beating pulse, and the table holding the same records.
-void ExpectSessionMatches(const std::string& base, const PatientDetails& details, bool ramp, int firstPulse,
+void ExpectSessionMatches(const std::string& base, const PatientDetails& details, int firstPulse,
                           int (*spo2ForPulse)(int), double seconds)
 {
     SCOPED_TRACE(base);
@@ -77,8 +74,7 @@ void ExpectSessionMatches(const std::string& base, const PatientDetails& details
             zeroSteps += step == 0;
             twoSteps += step == 2;
         }
-        const int expectedSpo2 = ramp && i < 9 ? SPO2_START_RAMP[i] : spo2ForPulse(r[i].pulse);
-        EXPECT_EQ(expectedSpo2, r[i].spo2);
+        EXPECT_EQ(spo2ForPulse(r[i].pulse), r[i].spo2);
         // A full pulse signal: wave 8..118, bar 2..15, only the beat flag.
         EXPECT_GE(r[i].wave, 8);
         EXPECT_LE(r[i].wave, 118);
@@ -202,7 +198,7 @@ TEST_F(SessionLife, FromFirstDeviceToExit)
     FillSaveDialog(saveA, ada);
     ASSERT_TRUE(x.WaitForNoWindow("Save data at view <1>", 5000));
     EXPECT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.DeviceButtonShowsIdle(0, true); }, 3000));
-    ExpectSessionMatches(sandbox.Path("Data/ada-first"), ada, true, 60, SpO2OfDeviceA, sessionA);
+    ExpectSessionMatches(sandbox.Path("Data/ada-first"), ada, 60, SpO2OfDeviceA, sessionA);
 
     // Plugged in again: a new session in the lowest idle slot, 0, not 2.
     ASSERT_TRUE(Plug(3, {"--script", scriptA, "--clock-from-open"}));
@@ -237,6 +233,6 @@ TEST_F(SessionLife, FromFirstDeviceToExit)
     FillSaveDialog(save2, bob);
     EXPECT_EQ(0, ProgramSandbox::WaitExit(monitor, 10000));
 
-    ExpectSessionMatches(sandbox.Path("Data/ada-again"), again, true, 60, SpO2OfDeviceA, sessionAgain);
-    ExpectSessionMatches(sandbox.Path("Data/bob-alarm"), bob, false, 80, SpO2OfDeviceB, sessionB);
+    ExpectSessionMatches(sandbox.Path("Data/ada-again"), again, 60, SpO2OfDeviceA, sessionAgain);
+    ExpectSessionMatches(sandbox.Path("Data/bob-alarm"), bob, 80, SpO2OfDeviceB, sessionB);
 }
