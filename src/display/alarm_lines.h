@@ -11,6 +11,9 @@
 constexpr int ALARM_LINES_MAX = 5;
 constexpr int DEFAULT_SPO2_LIMIT = 70;   // alarm while the SpO2 is below it
 constexpr int DEFAULT_PULSE_LIMIT = 180; // alarm while the pulse rate is above it
+// A device sends at most 255 bpm, so a pulse limit of 255 could never be
+// passed: the highest limit that can still raise the alarm.
+constexpr int MAX_PULSE_LIMIT = 254;
 
 // The lines of the alarm box: line 0 is the fixed header ("Warning   < 1 > "),
 // the others are rebuilt from one line on every evaluation, so an alarm goes

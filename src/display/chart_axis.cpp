@@ -128,8 +128,8 @@ ReadoutTexts MakeReadoutTexts(int spo2, int pulse, int seconds, const wxString& 
                               const PlotArea& area,
                               const std::function<int(const wxString&)>& textWidth)
 {
-    wxString spo2Number = wxString::Format("%2d", spo2);
-    wxString pulseNumber = wxString::Format("%3d", pulse);
+    wxString spo2Number = spo2 < 0 ? wxString("--") : wxString::Format("%2d", spo2);
+    wxString pulseNumber = pulse < 0 ? wxString("---") : wxString::Format("%3d", pulse);
     wxString clock = wxString::Format("%02d:%02d:%02d", seconds / 3600, (seconds % 3600) / 60,
                                       seconds % 60);
     ReadoutTexts r;

@@ -89,6 +89,7 @@ struct ReadoutTexts
 // "SpO2: %2d", "Pulse: %3d" and "<time word>: hh:mm:ss" with a gap of 10;
 // when the three together are wider than half the plot, only the numbers and
 // the time are kept, with a gap of 5. seconds is the time of day in seconds.
+// A negative value is a second without a reading: "--" and "---".
 ReadoutTexts MakeReadoutTexts(int spo2, int pulse, int seconds, const wxString& timeWord,
                               const PlotArea& area,
                               const std::function<int(const wxString&)>& textWidth);

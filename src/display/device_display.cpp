@@ -39,6 +39,9 @@ CDeviceDisplay::CDeviceDisplay(const wxRect& rect, const wxString& caption,
         CHART_TEXT_COLOUR, "Spo2 (%)", 100, 70, 5, spo2Colour, "Pulse (bpm)", 255, 30, 15,
         pulseColour);
     trendChart->SetXAxis(FormatMinutesLabel, 0, DEFAULT_TREND_SECONDS, DEFAULT_TREND_GRID);
+    // The marker lines show the limits the alarms use.
+    trendChart->SetMarker(0, spo2Limit);
+    trendChart->SetMarker(1, pulseLimit);
 
     spo2Display = std::make_unique<CParamDisplay>(elementRects[VIEW_SPO2], "SPO2 (%)", "--",
                                                   spo2Colour);
@@ -289,11 +292,18 @@ int CDeviceDisplay::HandleChartPoint(const wxPoint& p)
     // keeps setting the axis it started on.
     if (!(l.x < chart.x && l.y < chart.y))
         return 0;
-    const int code = trendChart->HitTest(l);
+    int code = trendChart->HitTest(l);
     if (code > 0 && code < 10000)
+    {
         spo2Limit = code;
+    }
     else if (code > 10000 && code < 20000)
-        pulseLimit = code - 10000;
+    {
+        // The top of the pulse axis would switch the alarm off unseen.
+        pulseLimit = std::min(code - 10000, MAX_PULSE_LIMIT);
+        trendChart->SetMarker(1, pulseLimit);
+        code = 10000 + pulseLimit;
+    }
     return code;
 }
 
@@ -323,14 +333,17 @@ void CDeviceDisplay::LoadTrend(TrendLabelFormatter formatter, int length, int gr
     const long long start = plan.first;
     long long i = start;
     // A window that begins in a gap starts at the last valid level before it,
-    // so its first point is no axis minimum.
+    // so its first point is no axis minimum; the read-out still finds no
+    // reading there.
     if (start > 0 && !ring.IsValidAt(static_cast<unsigned>(start)))
     {
         for (long long j = start - 1; j >= 0; --j)
         {
             if (ring.IsValidAt(static_cast<unsigned>(j)))
             {
-                add(static_cast<unsigned>(j));
+                const OxiPacket* level = ring.Get(static_cast<unsigned>(j));
+                const int levels[2] = {level->Spo2(), level->PulseRate()};
+                trendChart->AddGapAt(levels);
                 i = start + 1;
                 break;
             }

@@ -1,6 +1,8 @@
 #include "display/trend_chart.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/graphics.h>
@@ -14,6 +16,10 @@ namespace
 const wxColour GAP_COLOUR(128, 128, 128);
 const wxColour CURSOR_COLOUR(192, 192, 192);
 constexpr int TIME_TEXT_ID = 10057;
+// A line of a curve's pattern beside its axis title, where the curves differ
+// by pattern alone.
+constexpr int LEGEND_SAMPLE = 24;
+constexpr int LEGEND_SPACE = 4;
 
 // A line that leaves out its end point whichever way it runs. Cairo covers
 // the pixels between the two ends from the lower one up, so an axis-parallel
@@ -195,7 +201,10 @@ void CTrendChart::DrawForPrint(wxDC& dc, const wxPoint& point, bool colour)
     wxBrush background = m_surfaceDC->GetBackground();
     m_surfaceDC->SetBackground(*wxWHITE_BRUSH);
     m_surfaceDC->Clear();
+    // In black the curves differ by their pattern: the pulse is dashed.
+    m_dashedSeries[1] = true;
     Render(false, true);
+    m_dashedSeries[1] = false;
     if (background.IsOk())
         m_surfaceDC->SetBackground(background);
     m_textColour = textColour;
@@ -214,55 +223,116 @@ wxString CTrendChart::TimeLabel(int label) const
 
 void CTrendChart::DrawCurves()
 {
+    const PlotArea& area = m_data.Area();
+    int width = std::max(2, (area.bottom - area.top) / 200);
+    for (int k = 0; k < 2; ++k)
+    {
+        if (m_dashedSeries[k])
+            DrawDashedCurve(k, width);
+        else
+            DrawSolidCurve(k, width);
+    }
+}
+
+void CTrendChart::DrawSolidCurve(int k, int width)
+{
     wxDC& dc = *m_surfaceDC;
     // A window holds thousands of segments. Those of one pen are gathered
     // into one path of separate pieces, each with its own flat ends as if
     // drawn on its own, and stroked at once: a stroke each costs several
     // times as much.
     wxGraphicsContext* gc = dc.GetGraphicsContext();
-    const PlotArea& area = m_data.Area();
-    int width = std::max(2, (area.bottom - area.top) / 200);
-    for (int k = 0; k < 2; ++k)
+    const CTrendSeries& series = m_data.Series(k);
+    int count = series.ShownCount();
+    // Without a graphics context (other toolkits) each segment is drawn
+    // at once and nothing is ever pending.
+    wxGraphicsPath pieces;
+    bool piecesPending = false;
+    const auto strokePieces = [&] {
+        if (piecesPending)
+            gc->StrokePath(pieces);
+        piecesPending = false;
+    };
+    // Runs along an axis limit, of readings beyond the axis: drawn dashed
+    // afterwards, each as one line so the dashes run on across its seconds.
+    std::vector<std::pair<int, int>> beyondRuns;
+    // Pens are switched only where a gap begins or ends.
+    int penIsGap = -1;
+    for (int i = 1; i < count; ++i)
     {
-        const CTrendSeries& series = m_data.Series(k);
-        int count = series.ShownCount();
-        // Without a graphics context (other toolkits) each segment is drawn
-        // at once and nothing is ever pending.
-        wxGraphicsPath pieces;
-        bool piecesPending = false;
-        const auto strokePieces = [&] {
-            if (piecesPending)
-                gc->StrokePath(pieces);
-            piecesPending = false;
-        };
-        // Pens are switched only where a gap begins or ends.
-        int penIsGap = -1;
-        for (int i = 1; i < count; ++i)
+        const int x1 = m_data.CurveX(i - 1);
+        const int y1 = series.CurveY(i - 1);
+        const int x2 = m_data.CurveX(i);
+        const int y2 = series.CurveY(i);
+        int isGap = series.Shown(i) < 0 ? 1 : 0;
+        if (!isGap && y1 == y2 && series.BeyondAxis(i - 1) && series.BeyondAxis(i))
         {
-            int isGap = series.Shown(i) < 0 ? 1 : 0;
-            if (isGap != penIsGap)
-            {
-                strokePieces();
-                dc.SetPen(ClassicPen(isGap ? GAP_COLOUR : m_lineColour[k], width));
-                penIsGap = isGap;
-            }
-            const int x1 = m_data.CurveX(i - 1);
-            const int y1 = series.CurveY(i - 1);
-            const int x2 = m_data.CurveX(i);
-            const int y2 = series.CurveY(i);
-            if (!gc)
-            {
-                dc.DrawLine(x1, y1, x2, y2);
-                continue;
-            }
-            if (!piecesPending)
-                pieces = gc->CreatePath();
-            pieces.MoveToPoint(x1, y1);
-            pieces.AddLineToPoint(x2, y2);
-            piecesPending = true;
+            if (!beyondRuns.empty() && beyondRuns.back().second == i - 1)
+                beyondRuns.back().second = i;
+            else
+                beyondRuns.emplace_back(i - 1, i);
+            continue;
         }
-        strokePieces();
+        if (isGap != penIsGap)
+        {
+            strokePieces();
+            dc.SetPen(ClassicPen(isGap ? GAP_COLOUR : m_lineColour[k], width));
+            penIsGap = isGap;
+        }
+        if (!gc)
+        {
+            dc.DrawLine(x1, y1, x2, y2);
+            continue;
+        }
+        if (!piecesPending)
+            pieces = gc->CreatePath();
+        pieces.MoveToPoint(x1, y1);
+        pieces.AddLineToPoint(x2, y2);
+        piecesPending = true;
     }
+    strokePieces();
+
+    if (beyondRuns.empty())
+        return;
+    dc.SetPen(ClassicPen(m_lineColour[k], width, wxPENSTYLE_SHORT_DASH));
+    for (const auto& run : beyondRuns)
+    {
+        const int y = series.CurveY(run.first);
+        dc.DrawLine(m_data.CurveX(run.first), y, m_data.CurveX(run.second), y);
+    }
+}
+
+void CTrendChart::DrawDashedCurve(int k, int width)
+{
+    wxDC& dc = *m_surfaceDC;
+    const CTrendSeries& series = m_data.Series(k);
+    const int count = series.ShownCount();
+    // Each stretch of one pen is one polyline, so the dashes run on across
+    // the seconds instead of starting again in every one.
+    std::vector<wxPoint> stretch;
+    int stretchIsGap = -1;
+    const auto drawStretch = [&] {
+        if (stretch.size() > 1)
+        {
+            dc.SetPen(ClassicPen(stretchIsGap ? GAP_COLOUR : m_lineColour[k], width,
+                                 wxPENSTYLE_LONG_DASH));
+            dc.DrawLines(static_cast<int>(stretch.size()), stretch.data());
+        }
+        stretch.clear();
+    };
+    for (int i = 1; i < count; ++i)
+    {
+        const int isGap = series.Shown(i) < 0 ? 1 : 0;
+        if (isGap != stretchIsGap)
+        {
+            drawStretch();
+            stretchIsGap = isGap;
+        }
+        if (stretch.empty())
+            stretch.emplace_back(m_data.CurveX(i - 1), series.CurveY(i - 1));
+        stretch.emplace_back(m_data.CurveX(i), series.CurveY(i));
+    }
+    drawStretch();
 }
 
 void CTrendChart::DrawTimeAxis()
@@ -315,8 +385,10 @@ void CTrendChart::DrawValueAxes()
         int outwards = k == 0 ? -1 : 1;
 
         dc.SetTextForeground(m_labelColour[k]);
-        dc.SetPen(ClassicPen(m_labelColour[k], 1));
+        dc.SetPen(ClassicPen(m_labelColour[k], 1,
+                             m_dashedSeries[k] ? wxPENSTYLE_LONG_DASH : wxPENSTYLE_SOLID));
         dc.DrawLine(axisX, area.top, axisX, area.bottom);
+        dc.SetPen(ClassicPen(m_labelColour[k], 1));
 
         for (const ValueTick& tick : LayoutValueTicks(area, series.AxisMin(), series.AxisMax(),
                                                       series.AxisStep(), h))
@@ -335,12 +407,26 @@ void CTrendChart::DrawValueAxes()
         dc.DrawText(wxString::Format("%d", series.AxisMax()), labelX, area.top - h);
         DrawClassicLine(dc, axisX, area.top, axisX + 4 * outwards, area.top);
 
-        int titleX = AxisTitleX(labelX, TextWidth(dc, m_seriesLabel[k]), c, m_size.x);
+        int titleWidth = TextWidth(dc, m_seriesLabel[k]);
+        int titleX = AxisTitleX(labelX, titleWidth, c, m_size.x);
         dc.DrawText(m_seriesLabel[k], titleX, h / 2);
+        if (m_dashedSeries[0] || m_dashedSeries[1])
+            DrawLegendSample(k, k == 0 ? titleX + titleWidth + LEGEND_SPACE
+                                       : titleX - LEGEND_SPACE - LEGEND_SAMPLE,
+                             h / 2 + h);
     }
 
     dc.SetPen(DefaultOutlinePen());
     dc.SetFont(*wxNORMAL_FONT);
+}
+
+void CTrendChart::DrawLegendSample(int k, int x, int y)
+{
+    wxDC& dc = *m_surfaceDC;
+    dc.SetPen(ClassicPen(m_lineColour[k], 2,
+                         m_dashedSeries[k] ? wxPENSTYLE_SHORT_DASH : wxPENSTYLE_SOLID));
+    dc.DrawLine(x, y, x + LEGEND_SAMPLE, y);
+    dc.SetPen(ClassicPen(m_labelColour[k], 1));
 }
 
 void CTrendChart::DrawCursor()

@@ -45,6 +45,9 @@ public:
     // the window once it is full. With a DC, then draws the chart onto it at
     // point, composed anew.
     void AddPoint(wxDC* dc, const wxPoint& point, const int* values);
+    // Appends a second without a reading, drawn as a gap at levels (two
+    // ints), as a window starting inside a gap begins. Draws nothing.
+    void AddGapAt(const int* levels) { m_data.AddGapAt(levels[0], levels[1]); }
 
     // Copies the chart onto dc at point; with drawAgain it is composed first,
     // redrawing curves and axes when rebuild is set and reusing the cached
@@ -70,8 +73,14 @@ public:
     // -1 left of the plot, 1 right of it, 0 otherwise.
     int AxisZone(const wxPoint& point) const;
 
+    // Moves the marker line of series k (0 left, 1 right) to value; shown at
+    // the next composition.
+    void SetMarker(int k, int value) { m_data.SetMarker(k, value); }
+
     // The print copy onto dc at point: in colour the screen picture; otherwise
-    // black on white without the frame. The screen picture is restored after.
+    // black on white without the frame, the right series' curve and axis
+    // dashed and a sample of each curve's line beside its axis title. The
+    // screen picture is restored after.
     void DrawForPrint(wxDC& dc, const wxPoint& point, bool colour);
 
     TrendLabelFormatter GetFormatter() const { return m_formatter; }
@@ -85,8 +94,11 @@ public:
 private:
     void MakeImages();
     void DrawCurves();
+    void DrawSolidCurve(int k, int width);
+    void DrawDashedCurve(int k, int width);
     void DrawTimeAxis();
     void DrawValueAxes();
+    void DrawLegendSample(int k, int x, int y);
     void DrawCursor();
     void DrawMarkers();
     wxString TimeLabel(int label) const;
@@ -106,6 +118,8 @@ private:
     wxColour m_labelColour[2];
     wxColour m_textColour;
     CTrendData m_data;
+    // Series drawn with dashes (the pulse in a black-and-white print).
+    bool m_dashedSeries[2] = {false, false};
     wxFont m_axisFont;
     wxFont m_readoutFont;
 };

@@ -12,6 +12,7 @@ void CTrendSeries::Allocate(int span)
 {
     m_span = span;
     m_values.assign(2 * span + 1, 0);
+    m_measured.assign(2 * span + 1, INVALID_TREND_VALUE);
     m_curveY.assign(span + 1, 0);
     Clear();
 }
@@ -24,13 +25,25 @@ void CTrendSeries::Clear()
 
 bool CTrendSeries::Append(int v, const PlotArea& area)
 {
+    const int measured = v >= TREND_GAP_BELOW ? v : INVALID_TREND_VALUE;
     // The first value of a series is never a gap; valid readings beyond the
     // axis sit on its limits.
     if (v > m_axisMax)
         v = m_axisMax;
     else if (v < m_axisMin && (v >= TREND_GAP_BELOW || m_valueCount == 0))
         v = m_axisMin;
+    if (m_valueCount > 0 && v < TREND_GAP_BELOW)
+        v = -std::abs(m_values[m_valueCount - 1]);
+    return Store(v, measured, area);
+}
 
+bool CTrendSeries::AppendGapAt(int level, const PlotArea& area)
+{
+    return Store(-std::clamp(level, m_axisMin, m_axisMax), INVALID_TREND_VALUE, area);
+}
+
+bool CTrendSeries::Store(int v, int measured, const PlotArea& area)
+{
     // A full window scrolls with this value. Decided before compacting: after
     // the compaction the window starts at 0 again but has still moved on.
     bool scrolls = m_valueCount - m_valueStart >= m_span + 1;
@@ -38,12 +51,11 @@ bool CTrendSeries::Append(int v, const PlotArea& area)
     if (m_valueCount == Capacity())
     {
         std::copy(m_values.end() - m_span, m_values.end(), m_values.begin());
+        std::copy(m_measured.end() - m_span, m_measured.end(), m_measured.begin());
         m_valueCount = m_span;
     }
 
-    if (m_valueCount > 0 && v < TREND_GAP_BELOW)
-        v = -std::abs(m_values[m_valueCount - 1]);
-
+    m_measured[m_valueCount] = measured;
     m_values[m_valueCount++] = v;
 
     m_valueStart = m_valueCount > m_span + 1 ? m_valueCount - m_span - 1 : 0;
@@ -51,6 +63,12 @@ bool CTrendSeries::Append(int v, const PlotArea& area)
         std::copy(m_curveY.begin() + 1, m_curveY.end(), m_curveY.begin());
     m_curveY[m_valueCount - m_valueStart - 1] = ValueY(area, v, m_axisMin, m_axisMax);
     return scrolls;
+}
+
+bool CTrendSeries::BeyondAxis(int i) const
+{
+    const int m = Measured(i);
+    return m != INVALID_TREND_VALUE && (m > m_axisMax || m < m_axisMin);
 }
 
 void CTrendSeries::UpdateCurve(const PlotArea& area)
@@ -108,6 +126,15 @@ bool CTrendData::AddPair(int v0, int v1)
     return scrolled;
 }
 
+bool CTrendData::AddGapAt(int level0, int level1)
+{
+    bool scrolled = m_series[0].AppendGapAt(level0, m_area);
+    m_series[1].AppendGapAt(level1, m_area);
+    if (scrolled)
+        Shift(1);
+    return scrolled;
+}
+
 void CTrendData::Shift(int n)
 {
     m_xMin += n;
@@ -148,7 +175,7 @@ int CTrendData::HitTest(int x, int y)
         if (m_cursorOn)
         {
             for (int k = 0; k < 2; ++k)
-                m_cursorValue[k] = std::abs(m_series[k].Shown(i));
+                m_cursorValue[k] = m_series[k].Measured(i);
         }
         return 20001;
     }

@@ -27,8 +27,13 @@ public:
 
     // Appends a value: clamped to the axis, or stored as a gap (the negative
     // of the previous magnitude) when it is below 35 and follows a value.
+    // The value as given is kept beside it for the read-out.
     // Returns true when the window was full and scrolled by one.
     bool Append(int v, const PlotArea& area);
+    // Appends a second without a reading drawn as a gap at level (clamped
+    // to the axis): a window that begins inside a gap starts at the level
+    // before it.
+    bool AppendGapAt(int level, const PlotArea& area);
 
     // Recomputes the y of every shown value (after the plot area changed).
     void UpdateCurve(const PlotArea& area);
@@ -42,17 +47,25 @@ public:
     int ValueCount() const { return m_valueCount; }
     // Values shown in the window (0 .. span + 1).
     int ShownCount() const { return m_valueCount - m_valueStart; }
-    // Shown value i (0 .. ShownCount() - 1); negative for a gap.
+    // Shown value i (0 .. ShownCount() - 1) as drawn; negative for a gap.
     int Shown(int i) const { return m_values[m_valueStart + i]; }
+    // Shown value i as it was measured; INVALID_TREND_VALUE for a second
+    // without a reading.
+    int Measured(int i) const { return m_measured[m_valueStart + i]; }
+    // Shown value i is a reading beyond the axis, drawn on its limit.
+    bool BeyondAxis(int i) const;
     // y of curve point i (0 .. span).
     int CurveY(int i) const { return m_curveY[i]; }
 
 private:
+    bool Store(int drawn, int measured, const PlotArea& area);
+
     int m_axisMin;
     int m_axisMax;
     int m_axisStep;
     int m_span = 0;
     std::vector<int> m_values;
+    std::vector<int> m_measured;
     int m_valueStart = 0;
     int m_valueCount = 0;
     std::vector<int> m_curveY;
@@ -83,6 +96,9 @@ public:
     // Appends one value to each series; once the window is full it scrolls by
     // one second. Returns true when it scrolled.
     bool AddPair(int v0, int v1);
+    // Appends a second without a reading to each series, drawn as a gap at
+    // the given levels. Returns true when it scrolled.
+    bool AddGapAt(int level0, int level1);
 
     // Moves the window n seconds on; cursor off.
     void Shift(int n);
@@ -94,7 +110,8 @@ public:
     // and returns its value, right of it sets marker 1 and returns 10000 + its
     // value, in the plot it places the read-out cursor (on only over a stored
     // value) and returns 20001; on the plot's edge or above or below it the
-    // cursor goes off and 20001 is returned.
+    // cursor goes off and 20001 is returned. The cursor's values are the
+    // measured ones, INVALID_TREND_VALUE for a second without a reading.
     int HitTest(int x, int y);
 
     // -1 left of the plot, 1 right of it, 0 otherwise.
@@ -106,6 +123,9 @@ public:
     int GridStep() const { return m_gridStep; }
     int Span() const { return m_span; }
     const CTrendSeries& Series(int k) const { return m_series[k]; }
+    // Places the marker line of series k at value (a limit set elsewhere).
+    void SetMarker(int k, int value) { m_marker[k] = value; }
+
     int CurveX(int i) const { return m_curveX[i]; }
     int Marker(int k) const { return m_marker[k]; }
     bool CursorOn() const { return m_cursorOn; }

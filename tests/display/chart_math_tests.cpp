@@ -362,15 +362,40 @@ TEST(TrendData, CursorReadsTheNearestStoredValue)
     EXPECT_EQ(data.CursorIndex(), 3);
     EXPECT_FALSE(data.CursorOn());
 
-    // Point 1 is a gap: the read-out shows the level it is drawn at.
-    EXPECT_EQ(data.HitTest(CurvePointX(area, 1, 60), 30), 20001);
-    EXPECT_TRUE(data.CursorOn());
-    EXPECT_EQ(data.CursorIndex(), 1);
-    EXPECT_EQ(data.CursorValue(0), 92);
-    EXPECT_EQ(data.CursorValue(1), 100);
+    for (int v : {60, 101})
+        data.AddPair(v, 100);
 
-    EXPECT_EQ(data.HitTest(CurvePointX(area, 2, 60), 174), 20001);
-    EXPECT_EQ(data.CursorValue(0), 95);
+    // The read-out gives what was measured: no value for the gap at point 1
+    // (drawn at the level before it), and readings beyond the axis as they
+    // were, not the axis limit they are drawn on.
+    struct Case
+    {
+        const char* what;
+        int index;
+        int spo2;
+        int pulse;
+    };
+    const Case cases[] = {
+        {"a gap", 1, INVALID_TREND_VALUE, INVALID_TREND_VALUE},
+        {"the reading after it", 2, 95, 100},
+        {"below the axis", 3, 60, 100},
+        {"above the axis", 4, 101, 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(data.HitTest(CurvePointX(area, c.index, 60), 100), 20001);
+        EXPECT_TRUE(data.CursorOn());
+        EXPECT_EQ(data.CursorIndex(), c.index);
+        EXPECT_EQ(data.CursorValue(0), c.spo2);
+        EXPECT_EQ(data.CursorValue(1), c.pulse);
+    }
+    EXPECT_EQ(data.Series(0).Shown(1), -92) << "the gap is drawn at the level before it";
+    EXPECT_EQ(data.Series(0).Shown(3), 70) << "drawn on the axis";
+    EXPECT_FALSE(data.Series(0).BeyondAxis(0));
+    EXPECT_FALSE(data.Series(0).BeyondAxis(1));
+    EXPECT_TRUE(data.Series(0).BeyondAxis(3));
+    EXPECT_TRUE(data.Series(0).BeyondAxis(4));
 
     EXPECT_EQ(data.HitTest(CurvePointX(area, 30, 60), 100), 20001);
     EXPECT_FALSE(data.CursorOn()) << "no stored value there";
@@ -396,6 +421,11 @@ TEST(Readout, ShortensToNumbersAndTimeWhenTooWide)
 
     ReadoutTexts translated = MakeReadoutTexts(100, 120, 0, "Uhrzeit", narrow, sevenPerChar);
     EXPECT_EQ(translated.text[2], "00:00:00") << "only the time is kept, whatever the word";
+
+    ReadoutTexts noReading =
+        MakeReadoutTexts(INVALID_TREND_VALUE, INVALID_TREND_VALUE, 60, "time", wide, sevenPerChar);
+    EXPECT_EQ(noReading.text[0], "SpO2: --") << "a second without a reading";
+    EXPECT_EQ(noReading.text[1], "Pulse: ---");
 
     // 32 pixels per text and 10 between, against a right edge at 265.
     const int widths[3] = {32, 32, 32};

@@ -39,6 +39,30 @@ TEST(DeviceView, CanvasGrowsButNeverShrinks)
     EXPECT_EQ(PixelAt(image, 101, 51), BLACK) << "inside the chart";
 }
 
+// The dot-dash marker lines of a new view stand at the limits its alarms
+// use, SpO2 70 and pulse 180, so what a user reads as the limit is the limit.
+TEST(DeviceView, MarkerLinesStartAtTheAlarmLimits)
+{
+    auto view = MakeView(wxRect(0, 0, 400, 300));
+    ElementCanvas screen(400, 300);
+    view->Paint(*screen.DC(), true, true);
+    const wxImage image = screen.Snapshot();
+    const CTrendChart& chart = *view->GetTrendChart();
+    const PlotArea& area = chart.GetData().Area();
+    const Rgb pulse{PULSE_COLOUR.Red(), PULSE_COLOUR.Green(), PULSE_COLOUR.Blue()};
+    auto pulseDashes = [&](int y) {
+        int n = 0;
+        for (int x = area.left + 1; x < area.right; ++x)
+            n += PixelAt(image, x, y) == pulse;
+        return n;
+    };
+    const int y180 = AxisY(area, DEFAULT_PULSE_LIMIT, 30, 255);
+    EXPECT_GT(pulseDashes(y180), (area.right - area.left) / 3) << "pulse marker at 180";
+    EXPECT_EQ(pulseDashes(area.top), 0) << "no pulse marker at 255";
+    EXPECT_EQ(chart.GetData().Marker(0), view->GetSpo2Limit());
+    EXPECT_EQ(chart.GetData().Marker(1), view->GetPulseLimit());
+}
+
 TEST(DeviceView, AlarmBoxLetsTheChartShowThrough)
 {
     Device device;

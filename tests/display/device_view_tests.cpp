@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "device_view_fixture.h"
 
 // What the view keeps of the records: layout, numbers, alarm lines, limits,
@@ -175,6 +177,9 @@ TEST(DeviceView, AxisHitsSetTheAlarmLimits)
         {"on the wave, below the chart", wxPoint(100, 400), 0, 90, 120},
         {"left of the view at the height of 100 still counts", wxPoint(-30, area.top), 100, 100,
          120},
+        {"top of the pulse axis: 254, the highest limit a pulse can pass",
+         wxPoint(area.right + 5, area.top), 10254, 100, 254},
+        {"right axis at 120 again", wxPoint(area.right + 5, y120), 10120, 100, 120},
     };
     for (const Case& c : cases)
     {
@@ -182,17 +187,25 @@ TEST(DeviceView, AxisHitsSetTheAlarmLimits)
         EXPECT_EQ(view->HandleChartPoint(origin + c.p), c.code);
         EXPECT_EQ(view->GetSpo2Limit(), c.spo2Limit);
         EXPECT_EQ(view->GetPulseLimit(), c.pulseLimit);
+        EXPECT_EQ(view->GetTrendChart()->GetData().Marker(0), c.spo2Limit) << "SpO2 marker line";
+        EXPECT_EQ(view->GetTrendChart()->GetData().Marker(1), c.pulseLimit) << "pulse marker line";
     }
 
     // The alarms use the new limits.
     Device device;
-    for (int i = 0; i < 12; ++i)
-        device.Store(Reading{98, 70});
+    device.Store(Reading{98, 70});
     device.Store(Reading{99, 121});
     view->Update(nullptr, &device.ring);
     ASSERT_EQ(view->GetAlarmLines().Count(), 5);
     EXPECT_EQ(view->GetAlarmLines().Line(1), "Spo2 below 100 !");
     EXPECT_EQ(view->GetAlarmLines().Line(2), "Heartbeat above 120 !");
+
+    // At the top of the axis the alarm still fires for the fastest pulse.
+    view->HandleChartPoint(origin + wxPoint(area.right + 5, area.top));
+    device.Store(Reading{100, 255});
+    view->Update(nullptr, &device.ring);
+    ASSERT_EQ(view->GetAlarmLines().Count(), 4);
+    EXPECT_EQ(view->GetAlarmLines().Line(1), "Heartbeat above 254 !");
 }
 
 TEST(DeviceView, LoadTrendFollowsTheNewestRecords)
@@ -272,9 +285,11 @@ TEST(DeviceView, LoadTrendStartsAGapAtTheLastValidLevel)
         EXPECT_EQ(chart.GetXMin(), 40);
         const std::vector<int> pulse = ShownValues(chart, 1);
         ASSERT_EQ(pulse.size(), 60u);
-        EXPECT_EQ(pulse[0], c.firstPulse);
+        EXPECT_EQ(std::abs(pulse[0]), c.firstPulse);
         EXPECT_EQ(pulse[1], -c.firstPulse) << "then the gap at that level";
         EXPECT_EQ(pulse[5], 80);
+        EXPECT_EQ(chart.GetData().Series(1).Measured(0), INVALID_TREND_VALUE)
+            << "the read-out finds no reading at the window's first second";
     }
 }
 

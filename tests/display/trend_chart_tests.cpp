@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -226,7 +227,7 @@ TEST(TrendChart, MarkersOnOneLineShareAnAveragedColour)
     auto chart = DeviceChart();
     const PlotArea& area = chart->GetData().Area();
     wxImage image = Snapshot(*chart, true, true);
-    EXPECT_EQ(Rgb(image, area.left + 3, area.top), "255,255,0") << "pulse marker starts at 255";
+    EXPECT_EQ(Rgb(image, area.left + 3, area.top), "255,255,0") << "a chart's own markers start at the ends of its axes";
 
     EXPECT_EQ(chart->HitTest(wxPoint(area.left - 20, 100)), 85);
     int y = SeriesY(*chart, 0, 85);
@@ -240,6 +241,31 @@ TEST(TrendChart, MarkersOnOneLineShareAnAveragedColour)
     int ySpo2 = SeriesY(*chart, 0, chart->GetData().Marker(0));
     EXPECT_EQ(Rgb(image, area.left + 3, ySpo2), "255,0,0");
     EXPECT_EQ(Rgb(image, area.left + 3, y), "255,255,0");
+}
+
+// A desaturation below the axis is drawn on the axis line, dashed, so it
+// stands apart from a reading exactly at the axis minimum drawn there solid.
+TEST(TrendChart, ReadingsBeyondTheAxisAreDashedOnItsLimit)
+{
+    auto chart = DeviceChart(wxSize(600, 300));
+    chart->SetXAxis(FormatSecondsLabel, 0, 300, 60);
+    for (int i = 0; i < 300; ++i)
+        AddPair(*chart, i < 150 ? 65 : 70, 80);
+    const wxImage image = Snapshot(*chart, true, true);
+    const CTrendData& data = chart->GetData();
+    const PlotArea& area = data.Area();
+    // The row just above the time axis, where a curve at 70 shows.
+    const int y = SeriesY(*chart, 0, 70) - 1;
+    auto spo2Share = [&](int from, int to) {
+        const int x0 = data.CurveX(from) + 2;
+        const int x1 = data.CurveX(to) - 2;
+        return CountPixels(image, wxRect(x0, y, x1 - x0 + 1, 1), SPO2_COLOUR) * 100 / (x1 - x0 + 1);
+    };
+    EXPECT_GT(spo2Share(160, 290), 95) << "70 itself: a solid line";
+    const int beyond = spo2Share(10, 140);
+    EXPECT_LT(beyond, 85) << "65: the line on the axis must have gaps";
+    EXPECT_GT(beyond, 30) << "65: but still be a line";
+    EXPECT_GT(area.bottom, y);
 }
 
 TEST(TrendChart, CursorIsComposedFromTheCache)
@@ -323,6 +349,57 @@ TEST(TrendChart, PrintCopyIsBlackOnWhiteAndLeavesTheScreenPicture)
         chart->DrawForPrint(dc, wxPoint(0, 0), true);
     }
     EXPECT_TRUE(SameImage(colourPage.ConvertToImage(), screen)) << "the colour print is the screen picture";
+}
+
+// In black and white the two curves differ by pattern: the pulse curve and
+// its axis are dashed, the SpO2 curve and axis solid, and a sample of the
+// solid line stands beside the SpO2 title as a legend.
+TEST(TrendChart, BlackPrintDashesThePulseCurveAndAxis)
+{
+    auto chart = DeviceChart(wxSize(600, 300));
+    chart->SetXAxis(FormatSecondsLabel, 0, 300, 60);
+    for (int i = 0; i < 300; ++i)
+        AddPair(*chart, 90, 120);
+    wxBitmap page(chart->GetSize());
+    {
+        wxMemoryDC dc(page);
+        chart->DrawForPrint(dc, wxPoint(0, 0), false);
+    }
+    const wxImage print = page.ConvertToImage();
+    const CTrendData& data = chart->GetData();
+    const PlotArea& area = data.Area();
+    auto blackShareInRow = [&](int y) {
+        const int x0 = data.CurveX(5);
+        const int x1 = data.CurveX(295);
+        return CountPixels(print, wxRect(x0, y, x1 - x0 + 1, 1), *wxBLACK) * 100 / (x1 - x0 + 1);
+    };
+    auto blackShareInColumn = [&](int x) {
+        const int y0 = area.top + 5;
+        const int y1 = area.bottom - 5;
+        return CountPixels(print, wxRect(x, y0, 1, y1 - y0 + 1), *wxBLACK) * 100 / (y1 - y0 + 1);
+    };
+    EXPECT_GT(blackShareInRow(SeriesY(*chart, 0, 90) - 1), 95) << "SpO2 curve solid";
+    const int pulseRow = blackShareInRow(SeriesY(*chart, 1, 120) - 1);
+    EXPECT_LT(pulseRow, 85) << "pulse curve dashed";
+    EXPECT_GT(pulseRow, 30) << "pulse curve drawn";
+    EXPECT_GT(blackShareInColumn(area.left), 95) << "SpO2 axis solid";
+    const int pulseAxis = blackShareInColumn(area.right);
+    EXPECT_LT(pulseAxis, 85) << "pulse axis dashed";
+    EXPECT_GT(pulseAxis, 30) << "pulse axis drawn";
+
+    // The legend: a solid sample of the SpO2 line in the band of the titles,
+    // longer than any stroke of the title's letters.
+    int longestRun = 0;
+    for (int y = 0; y < area.top; ++y)
+    {
+        int run = 0;
+        for (int x = 0; x < chart->GetSize().x / 2; ++x)
+        {
+            run = Rgb(print, x, y) == "0,0,0" ? run + 1 : 0;
+            longestRun = std::max(longestRun, run);
+        }
+    }
+    EXPECT_GE(longestRun, 20);
 }
 
 TEST(TrendChart, AddPointDrawsAndResetEmpties)
