@@ -22,9 +22,10 @@ public:
     virtual void DrawSessionInfo(wxDC& dc) = 0;
 };
 
-// The one-page trend printout: the chart scaled by one factor to fit inside
-// the margins of g_pageSetup and centred there, then the session information
-// at the screen's scale from the top-left of the page.
+// The one-page trend printout: the session information at the screen's scale
+// from the top-left corner of the margins of g_pageSetup, and the chart
+// scaled by one factor to fit into the rest of the area inside the margins,
+// below the session block, and centred there.
 //
 // Thread rules: GUI thread only; g_printSettings and g_pageSetup must exist.
 class MyPrintout : public wxPrintout

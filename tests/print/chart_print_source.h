@@ -37,6 +37,7 @@ public:
     }
 
     wxSize GetPrintChartSize() override { return m_chart->GetSize(); }
+    const CTrendChart& Chart() const { return *m_chart; }
 
     void DrawPrintChart(wxDC& dc, bool colour) override
     {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <wx/bitmap.h>
 #include <wx/cmndata.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 #include "native_print_dialog.h"
@@ -19,17 +23,35 @@ constexpr int PAGE_DPI = 100;
 // the rendering blurs edges by one more.
 constexpr int PAGE_TOLERANCE = 3;
 
+// How far the session block drawn by draw reaches below its origin, in
+// millimetres on paper at the screen's scale.
+inline double SessionBlockDepthMm(const std::function<void(wxDC&)>& draw)
+{
+    wxBitmap scratch(1, 1);
+    wxMemoryDC dc(scratch);
+    dc.ResetBoundingBox();
+    draw(dc);
+    return dc.MaxY() * 25.4 / wxGetDisplayPPI().y;
+}
+
+// Top of the area the chart fits into: 3 mm below the session block, which
+// starts at the top margin.
+inline double ChartAreaTopMm(double blockDepthMm)
+{
+    return PRINT_MARGIN_MM + std::ceil(blockDepthMm + 3.0);
+}
+
 // Where a chart of this size must land: scaled by one factor to the area
-// inside 15 mm margins of an A4 landscape page, centred there.
-inline wxRect ExpectedChartRect(const wxSize& chart, int dpi = PAGE_DPI)
+// inside 15 mm margins of an A4 landscape page below areaTopMm, centred there.
+inline wxRect ExpectedChartRect(const wxSize& chart, double areaTopMm, int dpi = PAGE_DPI)
 {
     const double areaW = 297.0 - 2 * PRINT_MARGIN_MM;
-    const double areaH = 210.0 - 2 * PRINT_MARGIN_MM;
+    const double areaH = 210.0 - areaTopMm - PRINT_MARGIN_MM;
     const double scale = std::min(areaW / chart.x, areaH / chart.y);
     const double w = chart.x * scale;
     const double h = chart.y * scale;
     const double left = PRINT_MARGIN_MM + (areaW - w) / 2;
-    const double top = PRINT_MARGIN_MM + (areaH - h) / 2;
+    const double top = areaTopMm + (areaH - h) / 2;
     return wxRect(wxRound(MmToPixels(left, dpi)), wxRound(MmToPixels(top, dpi)),
                   wxRound(MmToPixels(w, dpi)), wxRound(MmToPixels(h, dpi)));
 }

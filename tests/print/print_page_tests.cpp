@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <wx/gdicmn.h>
 
 #include "chart_print_source.h"
@@ -36,7 +38,7 @@ TEST_F(PrintTest, DefaultSettingsPrintOneA4LandscapePageInBlackOnWhite)
     EXPECT_TRUE(seen->landscape) << "the dialog offers the page as it will print";
     EXPECT_EQ(seen->paper, "iso_a4");
     EXPECT_EQ(source.chartDraws, 1);
-    EXPECT_EQ(source.infoDraws, 1);
+    EXPECT_EQ(source.infoDraws, 2) << "measured once, then printed";
     EXPECT_FALSE(source.colourAsked);
 
     wxImage page = OnePageOf(File("default.pdf"));
@@ -46,7 +48,9 @@ TEST_F(PrintTest, DefaultSettingsPrintOneA4LandscapePageInBlackOnWhite)
 
     // All ink of the chart lies in its fitted, centred place; the labels and
     // curves reach close to its sides.
-    const wxRect chart = ExpectedChartRect(chartSize);
+    const double blockMm =
+        SessionBlockDepthMm([&source](wxDC& dc) { source.DrawSessionInfo(dc); });
+    const wxRect chart = ExpectedChartRect(chartSize, ChartAreaTopMm(blockMm));
     const wxRect below(0, chart.y - PAGE_TOLERANCE, page.GetWidth(),
                        page.GetHeight() - chart.y + PAGE_TOLERANCE);
     const wxRect chartInk = BoundsOf(page, below, IsInk);
@@ -56,21 +60,39 @@ TEST_F(PrintTest, DefaultSettingsPrintOneA4LandscapePageInBlackOnWhite)
     EXPECT_GT(chartInk.width, chart.width * 9 / 10);
     EXPECT_GT(chartInk.height, chart.height * 8 / 10);
 
+    // In black and white the pulse axis is dashed, the SpO2 axis solid: the
+    // best column near each axis, by its share of ink along the plot.
+    const PlotArea& area = source.Chart().GetData().Area();
+    const double scale = static_cast<double>(chart.width) / chartSize.x;
+    const int top = chart.y + wxRound((area.top + 10) * scale);
+    const int bottom = chart.y + wxRound((area.bottom - 10) * scale);
+    auto axisInkShare = [&](int chartX) {
+        const int x = chart.x + wxRound(chartX * scale);
+        int best = 0;
+        for (int dx = -PAGE_TOLERANCE; dx <= PAGE_TOLERANCE; ++dx)
+            best = std::max(best, CountPixels(page, wxRect(x + dx, top, 1, bottom - top + 1), IsInk) *
+                                      100 / (bottom - top + 1));
+        return best;
+    };
+    EXPECT_GT(axisInkShare(area.left), 95) << "SpO2 axis solid";
+    EXPECT_LT(axisInkShare(area.right), 85) << "pulse axis dashed";
+    EXPECT_GT(axisInkShare(area.right), 30) << "pulse axis drawn";
+
     // The session block above the chart: three lines at the screen's scale,
-    // at their screen position from the corner of the printable area. The
-    // page lies turned on the paper: the upright bottom margin is on the
-    // left, the upright left margin on top.
+    // at their screen position from the corner of the margins.
     const wxRect above(0, 0, page.GetWidth(), chart.y - PAGE_TOLERANCE);
     const wxRect block = BoundsOf(page, above, IsInk);
     ASSERT_FALSE(block.IsEmpty()) << "no session block";
-    const int printableLeft = wxRound(MmToPixels(seen->bottom, PAGE_DPI));
-    const int printableTop = wxRound(MmToPixels(seen->left, PAGE_DPI));
-    EXPECT_NEAR(block.x, printableLeft + ScreenToPage(INFO_X), 3);
-    EXPECT_NEAR(block.y, printableTop + ScreenToPage(INFO_Y), 5);
+    const int margin = wxRound(MmToPixels(PRINT_MARGIN_MM, PAGE_DPI));
+    EXPECT_NEAR(block.x, margin + ScreenToPage(INFO_X), 3);
+    EXPECT_NEAR(block.y, margin + ScreenToPage(INFO_Y), 5);
     EXPECT_EQ(InkRowBands(page, block), 3);
 }
 
-TEST_F(PrintTest, ChartFillsTheMarginAreaByItsLimitingSideCentredInColour)
+// The session block lies inside the margins and the chart fits into what
+// remains below it: a chart limited by the page height once had the block
+// printed over its title and top label.
+TEST_F(PrintTest, ChartFitsBelowTheSessionBlockInsideTheMargins)
 {
     struct Case
     {
@@ -79,8 +101,9 @@ TEST_F(PrintTest, ChartFillsTheMarginAreaByItsLimitingSideCentredInColour)
         bool widthLimited;
     };
     const Case cases[] = {
-        {"wide chart: limited by the width, centred vertically", wxSize(600, 300), true},
-        {"tall chart: limited by the height, centred horizontally", wxSize(300, 400), false},
+        {"wide chart: limited by the width", wxSize(600, 300), true},
+        {"a tall window's chart: limited by the height", wxSize(560, 400), false},
+        {"narrow chart: limited by the height", wxSize(300, 400), false},
     };
     for (const Case& c : cases)
     {
@@ -93,22 +116,38 @@ TEST_F(PrintTest, ChartFillsTheMarginAreaByItsLimitingSideCentredInColour)
 
         wxImage page = OnePageOf(pdf);
         ASSERT_TRUE(page.IsOk());
-        // In colour the chart is the screen picture: a dark rectangle.
-        const wxPoint centre(page.GetWidth() / 2, page.GetHeight() / 2);
-        const wxRect drawn = RegionBounds(page, centre, IsNotPaper);
-        const wxRect expected = ExpectedChartRect(c.chart);
-        ExpectNear(drawn, expected, "chart");
-
         const int margin = wxRound(MmToPixels(PRINT_MARGIN_MM, PAGE_DPI));
+        const int pageW = page.GetWidth();
+        const int pageH = page.GetHeight();
+
+        // In colour the chart is the screen picture: a dark rectangle.
+        const wxPoint centre(pageW / 2, pageH * 3 / 5);
+        const wxRect drawn = RegionBounds(page, centre, IsNotPaper);
+        ASSERT_FALSE(drawn.IsEmpty());
+        const double blockMm =
+            SessionBlockDepthMm([&source](wxDC& dc) { source.DrawSessionInfo(dc); });
+        ExpectNear(drawn, ExpectedChartRect(c.chart, ChartAreaTopMm(blockMm)), "chart");
+
+        // All three session lines above the chart, inside the margins.
+        const wxRect block = BoundsOf(page, wxRect(0, 0, pageW, drawn.y), IsInk);
+        ASSERT_FALSE(block.IsEmpty()) << "no session block above the chart";
+        EXPECT_EQ(InkRowBands(page, block), 3);
+        EXPECT_GE(block.y, margin) << "the block starts inside the top margin";
+        EXPECT_GE(block.x, margin);
+        EXPECT_GT(drawn.y, block.GetBottom() + wxRound(MmToPixels(2, PAGE_DPI)))
+            << "room between the block and the chart";
+
+        // The chart inside the margins, filling its limiting side, centred
+        // across the page.
+        EXPECT_GE(drawn.x, margin - PAGE_TOLERANCE);
+        EXPECT_LE(drawn.GetRight(), pageW - margin + PAGE_TOLERANCE);
+        EXPECT_LE(drawn.GetBottom(), pageH - margin + PAGE_TOLERANCE);
         if (c.widthLimited)
-            EXPECT_NEAR(drawn.width, page.GetWidth() - 2 * margin, PAGE_TOLERANCE);
+            EXPECT_NEAR(drawn.width, pageW - 2 * margin, PAGE_TOLERANCE);
         else
-            EXPECT_NEAR(drawn.height, page.GetHeight() - 2 * margin, PAGE_TOLERANCE);
-        // A shift shows twice in the difference of the two gaps.
-        EXPECT_NEAR(drawn.x, page.GetWidth() - 1 - drawn.GetRight(), 2 * PAGE_TOLERANCE)
+            EXPECT_NEAR(drawn.GetBottom(), pageH - 1 - margin, PAGE_TOLERANCE);
+        EXPECT_NEAR(drawn.x, pageW - 1 - drawn.GetRight(), 2 * PAGE_TOLERANCE)
             << "as far from the left edge as from the right";
-        EXPECT_NEAR(drawn.y, page.GetHeight() - 1 - drawn.GetBottom(), 2 * PAGE_TOLERANCE)
-            << "as far from the top as from the bottom";
 
         auto isRed = [](const wxImage& im, int x, int y) {
             return im.GetRed(x, y) > 180 && im.GetGreen(x, y) < 90 && im.GetBlue(x, y) < 90;
@@ -132,6 +171,7 @@ TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
     const wxSize chartSize = frame->GetPrintChartSize();
     ASSERT_GT(chartSize.x, 0);
     ASSERT_GT(chartSize.y, 0);
+    const double blockMm = SessionBlockDepthMm([frame](wxDC& dc) { frame->DrawSessionInfo(dc); });
 
     PrintToPdfFile(*g_printSettings, File("frame.pdf"));
     wxTEST_DIALOG(frame->PrintCurrentView(), ExpectNativePrintDialog(DialogAnswer::Print));
@@ -143,7 +183,7 @@ TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
     wxImage page = OnePageOf(File("frame.pdf"));
     ASSERT_TRUE(page.IsOk());
     EXPECT_EQ(CountPixels(page, wxRect(page.GetSize()), IsColoured), 0);
-    const wxRect chart = ExpectedChartRect(chartSize);
+    const wxRect chart = ExpectedChartRect(chartSize, ChartAreaTopMm(blockMm));
     const wxRect below(0, chart.y - PAGE_TOLERANCE, page.GetWidth(),
                        page.GetHeight() - chart.y + PAGE_TOLERANCE);
     const wxRect chartInk = BoundsOf(page, below, IsInk);
