@@ -8,7 +8,9 @@
 // rounded tile. The tile's colour says "selected" (blue, white ink) or not
 // (light grey, dark ink); disabled pictures are pale grey throughout. Device
 // pictures carry a small black screen that shows a green pulse while the
-// device is connected and a dim dashed line while it is not.
+// device is connected and a dim dashed line while it is not; while the
+// device is in alarm the screen turns red with a white pulse and the tile
+// gets a red edge, so an alarm shows on the button of a device not on screen.
 //
 // The SVG renderer built into the toolkit has no text support, so digits
 // are stroked outlines.
@@ -32,6 +34,9 @@ const Palette DISABLED{"#f2f2f2", "#cfcfcf", "1.2", "#bcbcbc", "#cdcdcd"};
 const char* const SCREEN = "#11161b";
 const char* const PULSE = "#3be16f";
 const char* const NO_PULSE = "#59626b";
+const char* const ALARM_SCREEN = "#e0241b";
+const char* const ALARM_PULSE = "#ffffff";
+const char* const ALARM_EDGE = "#e0241b";
 
 std::string Num(double v)
 {
@@ -106,15 +111,28 @@ std::string Digits(const std::string& text, double centreX, double top, double h
     return out;
 }
 
-std::string DeviceImage(char digit, bool selected, bool connected)
+enum class DeviceLook
 {
-    const Palette& p = selected ? SELECTED : PLAIN;
+    Idle,
+    Connected,
+    Alarm
+};
+
+std::string DeviceImage(char digit, bool selected, DeviceLook look)
+{
+    Palette p = selected ? SELECTED : PLAIN;
+    const bool alarm = look == DeviceLook::Alarm;
+    if (alarm)
+    {
+        p.edge = ALARM_EDGE;
+        p.edgeWidth = "2.4";
+    }
     std::string body = Tile(p) + Digits(std::string(1, digit), 16, 4, 12.5, 2.5, p.ink);
     body += "<rect x=\"4.5\" y=\"19\" width=\"23\" height=\"9\" rx=\"1.5\" fill=\"";
-    body += SCREEN;
+    body += alarm ? ALARM_SCREEN : SCREEN;
     body += "\"/>";
-    if (connected)
-        body += Stroke("M6.5 24H11.5L13 20.8L15.2 26.6L17 22.6L18.2 24H25.5", PULSE, 1.8);
+    if (look != DeviceLook::Idle)
+        body += Stroke("M6.5 24H11.5L13 20.8L15.2 26.6L17 22.6L18.2 24H25.5", alarm ? ALARM_PULSE : PULSE, 1.8);
     else
         body += "<path d=\"M7 23.5H25\" fill=\"none\" stroke=\"" + std::string(NO_PULSE) +
                 "\" stroke-width=\"1.2\" stroke-dasharray=\"2 1.6\"/>";
@@ -225,10 +243,12 @@ std::vector<Entry> BuildTable()
     for (char d = '1'; d <= '4'; ++d)
     {
         const std::string base = std::string("IDEVICE0") + d;
-        add(base + "_SEL", 32, 32, [d] { return DeviceImage(d, true, false); });
-        add(base + "_NOSEL", 32, 32, [d] { return DeviceImage(d, false, false); });
-        add(base + "_CONNECTEDSEL", 32, 32, [d] { return DeviceImage(d, true, true); });
-        add(base + "_CONNECTEDNOSEL", 32, 32, [d] { return DeviceImage(d, false, true); });
+        add(base + "_SEL", 32, 32, [d] { return DeviceImage(d, true, DeviceLook::Idle); });
+        add(base + "_NOSEL", 32, 32, [d] { return DeviceImage(d, false, DeviceLook::Idle); });
+        add(base + "_CONNECTEDSEL", 32, 32, [d] { return DeviceImage(d, true, DeviceLook::Connected); });
+        add(base + "_CONNECTEDNOSEL", 32, 32, [d] { return DeviceImage(d, false, DeviceLook::Connected); });
+        add(base + "_ALARMSEL", 32, 32, [d] { return DeviceImage(d, true, DeviceLook::Alarm); });
+        add(base + "_ALARMNOSEL", 32, 32, [d] { return DeviceImage(d, false, DeviceLook::Alarm); });
     }
     add("IDEVICEALL_SEL", 32, 32, [] { return AllDevicesImage(true); });
     add("IDEVICEALL_NOSEL", 32, 32, [] { return AllDevicesImage(false); });

@@ -81,7 +81,8 @@ std::vector<NamedSize> AllImages()
         {"IPrint", 32, 32},       {"IPrintDisabled", 32, 32},
     };
     for (const char* d : {"01", "02", "03", "04"})
-        for (const char* state : {"_SEL", "_NOSEL", "_CONNECTEDSEL", "_CONNECTEDNOSEL"})
+        for (const char* state :
+             {"_SEL", "_NOSEL", "_CONNECTEDSEL", "_CONNECTEDNOSEL", "_ALARMSEL", "_ALARMNOSEL"})
             all.push_back({std::string("IDEVICE") + d + state, 32, 32});
     for (const char* m : {"1", "10", "30", "60"})
         for (const char* form : {"", "Sel", "Disabled"})
@@ -137,6 +138,9 @@ TEST(ResourceImages, DeviceStatesAndDevicesAreVisiblyDifferent)
         {"IDEVICE04_CONNECTEDSEL", "IDEVICE04_SEL", 25},
         {"IDEVICE01_NOSEL", "IDEVICE02_NOSEL", 15},
         {"IDEVICE03_CONNECTEDSEL", "IDEVICE04_CONNECTEDSEL", 15},
+        {"IDEVICE02_ALARMNOSEL", "IDEVICE02_CONNECTEDNOSEL", 150},
+        {"IDEVICE02_ALARMSEL", "IDEVICE02_CONNECTEDSEL", 150},
+        {"IDEVICE02_ALARMSEL", "IDEVICE02_ALARMNOSEL", 400},
         {"I10", "I10Sel", 400},
         {"I30", "I60", 15},
     };
