@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core
   libpulse-dev pulseaudio pulseaudio-utils
   dpkg-dev file desktop-file-utils appstream
+  python3-mne
 )
 
 missing=()

@@ -1,11 +1,28 @@
+#include <iostream>
+
 #include <wx/init.h>
 
+#include "app/command_line.h"
 #include "app/spo2_app.h"
 
 wxIMPLEMENT_APP_NO_MAIN(SPO2FrmApp);
 
 int main(int argc, char** argv)
 {
+    // Script commands run before anything of the GUI: no display needed, no
+    // single-instance lock taken, so they work beside a running monitor.
+    if (IsScriptCommand(argc, argv))
+    {
+        // A console application object: wxBase alone, no toolkit start-up.
+        wxApp::SetInstance(new wxAppConsole);
+        wxInitializer base(argc, argv);
+        if (!base.IsOk())
+        {
+            std::cerr << "spo2: cannot initialise\n";
+            return 1;
+        }
+        return RunScriptCommand(argc, argv, std::cout, std::cerr);
+    }
     wxApp::SetInstance(new SPO2FrmApp);
     const int rc = wxEntry(argc, argv);
     // wxEntry reports a refused OnInit as a failure; a second copy must end

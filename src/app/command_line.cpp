@@ -1,0 +1,103 @@
+#include "app/command_line.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "session/edf_export.h"
+#include "session/figures_text.h"
+#include "session/recording_figures.h"
+#include "session/session_reader.h"
+
+namespace
+{
+const char* const USAGE =
+    "Usage: spo2                                   start the monitor\n"
+    "       spo2 --summary [--json] FILE.spo       print the figures of a saved recording\n"
+    "       spo2 --export-edf FILE.spo OUT.edf     write the recording as an EDF+ file\n"
+    "       spo2 --help                            show this text\n"
+    "The commands need no display; they exit with 0 on success and 1 with a\n"
+    "one-line error for a missing or damaged file.\n";
+
+bool IsCommandWord(const char* arg)
+{
+    return std::strcmp(arg, "--summary") == 0 || std::strcmp(arg, "--export-edf") == 0 ||
+           std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0 ||
+           std::strcmp(arg, "--json") == 0;
+}
+
+// Reads the file; on failure writes one line to err.
+bool Load(const std::string& path, SessionReadResult* result, std::ostream& err)
+{
+    *result = ReadSessionFile(wxString::FromUTF8(path));
+    if (result->Ok())
+        return true;
+    err << "spo2: " << path << ": " << SessionReadMessage(*result).utf8_string() << "\n";
+    return false;
+}
+
+int Summary(const std::string& path, bool json, std::ostream& out, std::ostream& err)
+{
+    SessionReadResult r;
+    if (!Load(path, &r, err))
+        return 1;
+    const RecordingFigures f = ComputeRecordingFigures(r.records);
+    if (json)
+        out << FiguresJson(f) << "\n";
+    else
+        out << FiguresReport(r.person, f);
+    return 0;
+}
+
+int ExportEdf(const std::string& path, const std::string& outPath, std::ostream& err)
+{
+    SessionReadResult r;
+    if (!Load(path, &r, err))
+        return 1;
+    if (r.records.empty())
+    {
+        err << "spo2: " << path << ": the recording holds no records\n";
+        return 1;
+    }
+    wxString reason;
+    if (!WriteWholeFile(wxString::FromUTF8(outPath), EdfPlusBytes(r.person, r.records), &reason))
+    {
+        err << "spo2: " << outPath << ": " << reason.utf8_string() << "\n";
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+bool IsScriptCommand(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (IsCommandWord(argv[i]))
+            return true;
+    return false;
+}
+
+int RunScriptCommand(int argc, char** argv, std::ostream& out, std::ostream& err)
+{
+    // Session start times were written in the user's locale; read them in it.
+    std::setlocale(LC_TIME, "");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
+    {
+        out << USAGE;
+        return 0;
+    }
+    if (!args.empty() && args[0] == "--summary")
+    {
+        if (args.size() == 2 && args[1] != "--json")
+            return Summary(args[1], false, out, err);
+        if (args.size() == 3 && args[1] == "--json")
+            return Summary(args[2], true, out, err);
+    }
+    if (args.size() == 3 && args[0] == "--export-edf")
+        return ExportEdf(args[1], args[2], err);
+    err << USAGE;
+    return 2;
+}
