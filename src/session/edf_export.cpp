@@ -65,7 +65,11 @@ void PutSample(std::string& out, int v)
 
 bool ParseSessionStartText(const wxString& text, wxDateTime* start)
 {
-    const wxString t = text.Strip(wxString::both);
+    // "%c" pads a day below 10 with a blank ("Dec  5"); one blank is read.
+    wxString t = text.Strip(wxString::both);
+    while (t.Replace("  ", " ") > 0)
+    {
+    }
     if (t.empty())
         return false;
     // The locale's own form first (as written), then the C library's

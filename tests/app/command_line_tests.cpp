@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "session/person_info.h"
+#include "test_support.h"
+
+namespace
+{
+struct Outcome
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built program with no display at all, as a script would on a
+// server, and beside whatever monitor may run (the lock is not taken).
+Outcome RunSpo2(const TempDir& dir, const std::string& args)
+{
+    const std::string errFile = dir.File("stderr.txt");
+    const std::string command = "cd " + dir.Path() + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                BuiltProgramDir() + "/spo2 " + args + " 2>" + errFile;
+    Outcome o;
+    if (FILE* p = popen(command.c_str(), "r"))
+    {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            o.out.append(buf, n);
+        const int status = pclose(p);
+        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    o.err = ReadFileBytes(errFile);
+    return o;
+}
+
+// 20 minutes at 96 % with one dip to 85 % of 12 s at minute 5 and 10
+// seconds without a reading at minute 10.
+std::string Recording(uint32_t countInHeader, bool withValidData = true)
+{
+    PersonInfo p;
+    p.recordCount = countInHeader;
+    p.SetName("Ann");
+    p.SetStartTime("Sun Dec 13 05:17:01 2026");
+    const auto header = PersonInfoBytes(p);
+    std::string bytes(reinterpret_cast<const char*>(header.data()), header.size());
+    for (int i = 0; i < 1200; ++i)
+    {
+        const bool invalid = !withValidData || (i >= 600 && i < 610);
+        const int spo2 = (i >= 300 && i < 312) ? 85 : 96;
+        bytes += std::string{static_cast<char>(invalid ? 0x08 : 0), 0x50, 20, 70,
+                             static_cast<char>(spo2)};
+    }
+    return bytes;
+}
+} // namespace
+
+TEST(CommandLine, SummaryOfAGoodFileAsTextAndJson)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("a.spo"), Recording(1200)));
+
+    Outcome o = RunSpo2(dir, "--summary --json a.spo");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out,
+              "{\"records\":1200,\"valid_seconds\":1190,\"spo2_mean\":95.89,\"spo2_min\":85,"
+              "\"pulse_mean\":70.00,\"pulse_min\":70,\"pulse_max\":70,\"t90_seconds\":12,"
+              "\"t80_seconds\":0,\"hypoxic_dose\":1.000,\"odi3\":3.03,\"odi4\":3.03,"
+              "\"events3\":1,\"events4\":1,\"event3_mean_seconds\":12.0,"
+              "\"event4_mean_seconds\":12.0}\n");
+
+    o = RunSpo2(dir, "--summary a.spo");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("Valid time: 19 min 50 s (1190 s)\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("T90: 12 s (1.0 %)\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("ODI 4 %: 3.0 /h (1 events, mean duration 12.0 s)\n"), std::string::npos)
+        << o.out;
+}
+
+TEST(CommandLine, NoValidDataGivesNullsNotZeros)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("a.spo"), Recording(1200, false)));
+    const Outcome o = RunSpo2(dir, "--summary --json a.spo");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "{\"records\":1200,\"valid_seconds\":0,\"spo2_mean\":null,\"spo2_min\":null,"
+              "\"pulse_mean\":null,\"pulse_min\":null,\"pulse_max\":null,\"t90_seconds\":null,"
+              "\"t80_seconds\":null,\"hypoxic_dose\":null,\"odi3\":null,\"odi4\":null,"
+              "\"events3\":null,\"events4\":null,\"event3_mean_seconds\":null,"
+              "\"event4_mean_seconds\":null}\n");
+}
+
+TEST(CommandLine, MissingAndDamagedFilesFailWithOneLine)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("short.spo"), Recording(1300)));
+    ASSERT_TRUE(WriteFileBytes(dir.File("stub.spo"), "abc"));
+    struct Case
+    {
+        const char* args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"--summary gone.spo", "spo2: gone.spo: cannot open: no such file\n"},
+        {"--summary --json short.spo", "spo2: short.spo: truncated records: 1200 of 1300 records\n"},
+        {"--export-edf stub.spo out.edf", "spo2: stub.spo: truncated header: 3 of 664 bytes\n"},
+    };
+    for (const Case& c : cases)
+    {
+        const Outcome o = RunSpo2(dir, c.args);
+        EXPECT_EQ(o.exitCode, 1) << c.args;
+        EXPECT_EQ(o.out, "") << c.args;
+        EXPECT_EQ(o.err, c.err) << c.args;
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("out.edf")), "");
+}
+
+TEST(CommandLine, ExportWritesAnEdfFileAndHelpListsTheCommands)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("a.spo"), Recording(1200)));
+    Outcome o = RunSpo2(dir, "--export-edf a.spo out.edf");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    const std::string edf = ReadFileBytes(dir.File("out.edf"));
+    ASSERT_GT(edf.size(), 1024u);
+    EXPECT_EQ(edf.substr(8, 9), "X X X Ann");
+    EXPECT_EQ(edf.substr(192, 5), "EDF+C");
+
+    o = RunSpo2(dir, "--help");
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_NE(o.out.find("--summary [--json] FILE.spo"), std::string::npos);
+    EXPECT_NE(o.out.find("--export-edf FILE.spo OUT.edf"), std::string::npos);
+
+    o = RunSpo2(dir, "--summary");
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find("Usage:"), std::string::npos);
+}
