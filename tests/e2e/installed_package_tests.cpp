@@ -155,7 +155,8 @@ TEST_F(InstalledPackage, HoldsAValidDesktopEntryMetainfoAndUdevRule)
 }
 
 // The unpacked program at its first start: it asks for a language from the
-// installed files, reads a simulated oximeter, saves the session, and keeps
+// installed files, keeps a second copy out, reads a simulated oximeter,
+// saves the session, and keeps
 // its settings and the session in the user's XDG directories; nothing is
 // written into the install tree or elsewhere in the home directory.
 TEST_F(InstalledPackage, RunsWithItsFilesInTheUsersXdgDirectories)
@@ -179,6 +180,12 @@ TEST_F(InstalledPackage, RunsWithItsFilesInTheUsersXdgDirectories)
     ASSERT_NE(0u, language) << "no language dialog at the first start";
     ChooseEnglish(language);
     ASSERT_NE(0u, WaitForMainWindow(5000));
+    // The lock of the one running copy is in the runtime directory: a second
+    // copy finds it there and ends at once.
+    EXPECT_TRUE(fs::exists(runtime + "/Pkz_TestIfFirstInstance_SpO2_Real_Time"));
+    const pid_t second = sandbox.Start({}, monitorEnvironment);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(0, ProgramSandbox::WaitExit(second, 10000));
 
     ASSERT_TRUE(Plug(1, {}));
     ASSERT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.DeviceButtonShowsLive(0, true); }, 8000))
