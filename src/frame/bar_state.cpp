@@ -5,11 +5,14 @@ namespace
 const char* const TREND_IMAGE_BASES[TREND_LENGTH_COUNT] = {"I1", "I10", "I30", "I60"};
 } // namespace
 
-ButtonImageNames DeviceButtonImageNames(int n, bool live, bool selected)
+ButtonImageNames DeviceButtonImageNames(int n, DeviceButtonLook look, bool selected)
 {
     const wxString base = wxString::Format("IDEVICE%02d_", n + 1);
-    const wxString selectedName = base + (live ? "CONNECTEDSEL" : "SEL");
-    const wxString normalName = selected ? selectedName : base + (live ? "CONNECTEDNOSEL" : "NOSEL");
+    const char* state = look == DeviceButtonLook::Alarm  ? "ALARM"
+                        : look == DeviceButtonLook::Live ? "CONNECTED"
+                                                          : "";
+    const wxString selectedName = base + state + "SEL";
+    const wxString normalName = selected ? selectedName : base + state + "NOSEL";
     return ButtonImageNames{normalName, selectedName};
 }
 

@@ -18,10 +18,19 @@ struct ButtonImageNames
     wxString hover;
 };
 
+// What a device button shows of its device.
+enum class DeviceButtonLook
+{
+    Idle,  // no session
+    Live,  // a session runs
+    Alarm, // a session runs and its device is in alarm
+};
+
 // The images of the button of slot n (0..3): "IDEVICE0<n+1>_" followed by
-// SEL / NOSEL, or CONNECTEDSEL / CONNECTEDNOSEL while a session runs. The
-// hover image is always the selected form.
-ButtonImageNames DeviceButtonImageNames(int n, bool live, bool selected);
+// SEL / NOSEL, CONNECTEDSEL / CONNECTEDNOSEL while a session runs, or
+// ALARMSEL / ALARMNOSEL while its device is in alarm. The hover image is
+// always the selected form.
+ButtonImageNames DeviceButtonImageNames(int n, DeviceButtonLook look, bool selected);
 
 // Index (0..3) of a trend window length among TREND_LENGTHS, or -1.
 int TrendLengthIndex(int seconds);

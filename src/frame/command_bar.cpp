@@ -97,7 +97,11 @@ void SPO2Frm::UpdateDeviceButton(int n)
 {
     if (n < 0 || n >= slotCount)
         return;
-    const ButtonImageNames names = DeviceButtonImageNames(n, IsLive(Slot(n)), n == selectedDevice);
+    // An alarm shows on the button too, for a device whose view is not shown.
+    const DeviceButtonLook look = Slot(n).state == SlotState::LiveAlarm ? DeviceButtonLook::Alarm
+                                  : IsLive(Slot(n))                    ? DeviceButtonLook::Live
+                                                                       : DeviceButtonLook::Idle;
+    const ButtonImageNames names = DeviceButtonImageNames(n, look, n == selectedDevice);
     deviceButtons[n]->SetBitmapLabel(ResourceBitmapBundle(names.normal));
     deviceButtons[n]->SetBitmapCurrent(ResourceBitmapBundle(names.hover));
 }
@@ -198,12 +202,32 @@ void SPO2Frm::ShowSessionInfo()
     const int s = selectedDevice;
     NewPersonDlg dlg(this, 1, LangText(10120));
     dlg.SetInfoMode(&Slot(s).person);
-    if (dlg.ShowModal() == wxID_OK)
+    infoDialog = &dlg;
+    infoDialogSlot = s;
+    const int answer = dlg.ShowModal();
+    // The session may have ended while the dialog was open: the slot then
+    // holds no session, or already the next device's.
+    const bool sameSession = infoDialogSlot == s;
+    infoDialog = nullptr;
+    infoDialogSlot = -1;
+    if (answer == wxID_OK && sameSession)
     {
         TakePersonInfo(s, dlg);
         // The label shows the new name at once.
         UpdateCommandBar();
     }
+}
+
+void SPO2Frm::EndSessionInfoOf(int n)
+{
+    if (!infoDialog || infoDialogSlot != n)
+        return;
+    // What was typed so far belongs to the ending session: the save dialog
+    // offers it.
+    FillPersonInfo(Slot(n).person, infoDialog->GetTypedDetails());
+    infoDialogSlot = -1;
+    if (infoDialog->IsModal())
+        infoDialog->EndModal(wxID_CANCEL);
 }
 
 void SPO2Frm::ShowOptionsMenu()

@@ -102,6 +102,7 @@ void SPO2Frm::CloseSlot(int n)
         SetDetection(false);
 
     DeviceSlot& slot = *slots[n];
+    EndSessionInfoOf(n);
     // A busy slot without a reader happens only when set busy by hand; its
     // records are offered for saving all the same.
     if (slot.reader || slot.state != SlotState::Idle)

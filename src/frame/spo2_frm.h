@@ -139,6 +139,13 @@ private:
     wxPoint dragStart{-1, -1};
     wxPoint rightDownPos{-1, -1};
     bool detectionEnabled = false;
+    // The "More Info" dialog while it is open, and the slot whose session it
+    // edits: -1 once that session ended, so its result is dropped.
+    NewPersonDlg* infoDialog = nullptr;
+    int infoDialogSlot = -1;
+    // Ends the open information dialog of slot n's session, its typed
+    // details kept in the slot's record for the save dialog.
+    void EndSessionInfoOf(int n);
 
     // Device discovery (frame/device_events.cpp).
     void QueueDeviceControl(int value, long baud);

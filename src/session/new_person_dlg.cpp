@@ -157,6 +157,18 @@ PersonDetails NewPersonDlg::GetDetails() const
     return d;
 }
 
+PersonDetails NewPersonDlg::GetTypedDetails() const
+{
+    PersonDetails d;
+    d.name = m_nameField->GetValue();
+    d.age = m_ageField->GetValue();
+    d.height = m_heightField->GetValue();
+    d.weight = m_weightField->GetValue();
+    d.comments = m_commentsField->GetValue();
+    d.sex = m_sexChoice->GetValue();
+    return d;
+}
+
 void NewPersonDlg::ProposeFileName(const wxString& name)
 {
     const wxDateTime now(m_clock());

@@ -65,6 +65,9 @@ public:
     wxString GetSex() const { return m_sex; }
     wxString GetFileName() const { return m_fileName; }
     PersonDetails GetDetails() const;
+    // What the fields hold now, accepted or not: for a session that ends
+    // while the dialog is still open.
+    PersonDetails GetTypedDetails() const;
 
     // The clock of the proposed file name (calendar seconds); tests set one.
     void SetClock(std::function<time_t()> clock) { m_clock = std::move(clock); }

@@ -155,7 +155,7 @@ protected:
 
     static bool ThreeLiveOneInAlarm(const MonitorScreen& s)
     {
-        return s.DeviceButtonShowsLive(0, true) && s.DeviceButtonShowsLive(1, false) &&
+        return s.DeviceButtonShowsLive(0, true) && s.DeviceButtonShowsAlarm(1, false) &&
                s.DeviceButtonShowsLive(2, false) && s.DeviceButtonShowsIdle(3, false) && s.ShowsNumbers(0, 3) &&
                s.ShowsNumbers(1, 3) && s.ShowsNumbers(2, 3) && !s.AlarmBoxShown(0) && s.AlarmBoxShown(1) &&
                !s.AlarmBoxShown(2);

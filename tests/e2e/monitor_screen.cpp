@@ -139,18 +139,30 @@ bool MonitorScreen::ButtonShows(const wxRect& button, const wxString& imageName)
     return false;
 }
 
+bool MonitorScreen::DeviceButtonShows(int slot, DeviceButtonLook look, bool selected) const
+{
+    for (DeviceButtonLook other : {DeviceButtonLook::Idle, DeviceButtonLook::Live, DeviceButtonLook::Alarm})
+    {
+        const bool shows = ButtonShows(DeviceButton(slot), DeviceButtonImageNames(slot, other, selected).normal);
+        if (shows != (other == look))
+            return false;
+    }
+    return true;
+}
+
 bool MonitorScreen::DeviceButtonShowsLive(int slot, bool selected) const
 {
-    const ButtonImageNames live = DeviceButtonImageNames(slot, true, selected);
-    const ButtonImageNames idle = DeviceButtonImageNames(slot, false, selected);
-    return ButtonShows(DeviceButton(slot), live.normal) && !ButtonShows(DeviceButton(slot), idle.normal);
+    return DeviceButtonShows(slot, DeviceButtonLook::Live, selected);
+}
+
+bool MonitorScreen::DeviceButtonShowsAlarm(int slot, bool selected) const
+{
+    return DeviceButtonShows(slot, DeviceButtonLook::Alarm, selected);
 }
 
 bool MonitorScreen::DeviceButtonShowsIdle(int slot, bool selected) const
 {
-    const ButtonImageNames live = DeviceButtonImageNames(slot, true, selected);
-    const ButtonImageNames idle = DeviceButtonImageNames(slot, false, selected);
-    return ButtonShows(DeviceButton(slot), idle.normal) && !ButtonShows(DeviceButton(slot), live.normal);
+    return DeviceButtonShows(slot, DeviceButtonLook::Idle, selected);
 }
 
 // The 220 x 110 box centred on the chart: its outer two rings of pixels are

@@ -4,6 +4,8 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "frame/bar_state.h"
+
 // What a user sees on a screenshot of the monitor's 800 x 600 window with
 // the four views in their home cells of the grid: where each thing lies,
 // and the questions a test asks about it. The places follow the layout
@@ -27,8 +29,11 @@ public:
 
     // The button shows the named image as its face.
     bool ButtonShows(const wxRect& button, const wxString& imageName) const;
-    // The device buttons show a running session (true) or none (false).
+    // The device button shows exactly that look of its device: no session,
+    // a running session, or a session whose device is in alarm.
+    bool DeviceButtonShows(int slot, DeviceButtonLook look, bool selected) const;
     bool DeviceButtonShowsLive(int slot, bool selected) const;
+    bool DeviceButtonShowsAlarm(int slot, bool selected) const;
     bool DeviceButtonShowsIdle(int slot, bool selected) const;
 
     // The see-through alarm box lies over the slot's chart.

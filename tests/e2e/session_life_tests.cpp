@@ -135,7 +135,10 @@ TEST_F(SessionLife, FromFirstDeviceToExit)
     ASSERT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.DeviceButtonShowsLive(0, true); }, 6000))
         << "device A was not found";
     const auto liveA = Clock::now();
-    EXPECT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.DeviceButtonShowsLive(1, false); }, 1500))
+    // B reads 98 for its first two seconds: live, and in alarm from then on.
+    EXPECT_TRUE(WaitForScreen(
+        [](const MonitorScreen& s) { return s.DeviceButtonShowsLive(1, false) || s.DeviceButtonShowsAlarm(1, false); },
+        1500))
         << "device B was not found in the same scan";
     // The next scan starts within 2.5 s; probing, connecting and reading the
     // screen back take the rest. A device missed by a scan would need a second
@@ -206,7 +209,7 @@ TEST_F(SessionLife, FromFirstDeviceToExit)
     const auto liveAgain = Clock::now();
     {
         const MonitorScreen s = Look();
-        EXPECT_TRUE(s.DeviceButtonShowsLive(1, false));
+        EXPECT_TRUE(s.DeviceButtonShowsAlarm(1, false)) << "B is in alarm";
         EXPECT_TRUE(s.DeviceButtonShowsIdle(2, false));
     }
     ASSERT_TRUE(WaitFor([&] { return SecondsSince(liveAgain) > 10.5; }, 13000));
@@ -217,7 +220,7 @@ TEST_F(SessionLife, FromFirstDeviceToExit)
     ASSERT_TRUE(x.WaitForNoWindow("Exit confirm.", 3000));
     EXPECT_EQ(-1, ProgramSandbox::WaitExit(monitor, 500)) << "No ended the monitor";
     EXPECT_TRUE(WaitForScreen(
-        [](const MonitorScreen& s) { return s.DeviceButtonShowsLive(0, true) && s.DeviceButtonShowsLive(1, false); },
+        [](const MonitorScreen& s) { return s.DeviceButtonShowsLive(0, true) && s.DeviceButtonShowsAlarm(1, false); },
         2000));
 
     ASSERT_TRUE(x.RequestClose(mainWindow));

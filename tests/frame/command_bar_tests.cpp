@@ -15,6 +15,7 @@
 #include "settings/ini_file.h"
 #include "settings/language_file.h"
 #include "settings/lng_dialog.h"
+#include "session/session_files.h"
 #include "settings/ui_texts.h"
 
 namespace
@@ -169,8 +170,11 @@ TEST_F(CommandBarTest, SessionOnAnotherDeviceChangesOnlyItsButton)
     EXPECT_EQ(Picture().label, before.label);
     ExpectSessionCommandsEnabled(false);
 
-    // An alarm looks like any live session; its end brings the old picture.
+    // An alarm changes only that button too; the session's end brings the
+    // old picture.
     frame->SetSlotState(2, SlotState::LiveAlarm);
+    expected.normal[1017] = "IDEVICE03_ALARMNOSEL";
+    expected.hover[1017] = "IDEVICE03_ALARMSEL";
     EXPECT_TRUE(Picture() == expected);
     frame->SetSlotState(2, SlotState::Idle);
     EXPECT_TRUE(Picture() == before);
@@ -313,6 +317,62 @@ TEST_F(CommandBarTest, InformationButtonEditsTheSelectedSessionsDetails)
                       ClickCancel(dlg);
                   }));
     EXPECT_EQ(frame->Slot(0).person.NameText(), "New Name");
+}
+
+// A device in alarm shows it on its button, also while another device's view
+// is shown alone, and the button goes back to live when the alarm ends.
+TEST_F(CommandBarTest, DeviceButtonShowsTheAlarmOfADeviceOutOfSight)
+{
+    MakeLive(0, 3);
+    MakeLive(1, 4);
+    Press(1015);
+    ASSERT_EQ(frame->GetViewMode(), 0);
+    frame->SetSlotState(1, SlotState::LiveAlarm);
+    EXPECT_EQ(Normal(1016), "IDEVICE02_ALARMNOSEL");
+    EXPECT_EQ(Hover(1016), "IDEVICE02_ALARMSEL");
+    EXPECT_EQ(Normal(1015), "IDEVICE01_CONNECTEDSEL");
+    Press(1016);
+    EXPECT_EQ(Normal(1016), "IDEVICE02_ALARMSEL") << "selected and in alarm";
+    frame->SetSlotState(1, SlotState::Live);
+    EXPECT_EQ(Normal(1016), "IDEVICE02_CONNECTEDSEL");
+}
+
+// A session that ends while its "More Info" dialog is open takes what was
+// typed into its save dialog; OK in the old dialog then changes nothing, so
+// the next device's session starts without the previous patient's details.
+TEST_F(CommandBarTest, InformationDialogGoesWithTheSessionItWasOpenedFor)
+{
+    TempDir data;
+    SetSessionDataDirectory(data.Path());
+    FillRing(0, 5);
+    MakeLive(0, 4, "");
+    wxTEST_DIALOG(Press(ID_INFO_BUTTON),
+                  ExpectPersonDlg([this](NewPersonDlg* info) {
+                      Type(info, "WxEdit_NAME", "Alice");
+                      Type(info, "WxEdit_Age", "61");
+                      // The device is unplugged while the dialog is open.
+                      frame->CloseSlot(0);
+                      ClickOk(info);
+                  }),
+                  ExpectPersonDlg([](NewPersonDlg* save) {
+                      EXPECT_EQ(save->GetTitle(), "Save data at view <1>");
+                      EXPECT_EQ(FieldText(save, "WxEdit_NAME"), "Alice") << "what was typed is offered";
+                      EXPECT_EQ(FieldText(save, "WxEdit_Age"), "61");
+                      Type(save, "WxEditFile", "alice");
+                      ClickOk(save);
+                  }));
+    SetSessionDataDirectory("");
+    EXPECT_EQ(frame->Slot(0).state, SlotState::Idle);
+    EXPECT_EQ(frame->Slot(0).person.NameText(), "") << "the idle slot took the old dialog's details";
+    EXPECT_EQ(frame->Slot(0).person.age, 0);
+    const std::string spo = ReadFileBytes(data.File("alice.spo"));
+    ASSERT_GE(spo.size(), 664u);
+    EXPECT_EQ(PersonInfoFromBytes(reinterpret_cast<const uint8_t*>(spo.data())).NameText(), "Alice");
+
+    // The next device's session starts clean.
+    frame->Slot(0).portNumber = 4;
+    frame->SetSlotState(0, SlotState::Live);
+    EXPECT_EQ(Label()->GetLabelText().Find("Alice"), wxNOT_FOUND) << Label()->GetLabelText();
 }
 
 namespace

@@ -64,20 +64,22 @@ TEST(CommandBarStateTest, DeviceButtonImagesFollowStateAndSelection)
     struct Case
     {
         int slot;
-        bool live;
+        DeviceButtonLook look;
         bool selected;
         const char* normal;
         const char* hover;
     };
     const Case cases[] = {
-        {0, false, true, "IDEVICE01_SEL", "IDEVICE01_SEL"},
-        {1, false, false, "IDEVICE02_NOSEL", "IDEVICE02_SEL"},
-        {2, true, true, "IDEVICE03_CONNECTEDSEL", "IDEVICE03_CONNECTEDSEL"},
-        {3, true, false, "IDEVICE04_CONNECTEDNOSEL", "IDEVICE04_CONNECTEDSEL"},
+        {0, DeviceButtonLook::Idle, true, "IDEVICE01_SEL", "IDEVICE01_SEL"},
+        {1, DeviceButtonLook::Idle, false, "IDEVICE02_NOSEL", "IDEVICE02_SEL"},
+        {2, DeviceButtonLook::Live, true, "IDEVICE03_CONNECTEDSEL", "IDEVICE03_CONNECTEDSEL"},
+        {3, DeviceButtonLook::Live, false, "IDEVICE04_CONNECTEDNOSEL", "IDEVICE04_CONNECTEDSEL"},
+        {1, DeviceButtonLook::Alarm, true, "IDEVICE02_ALARMSEL", "IDEVICE02_ALARMSEL"},
+        {3, DeviceButtonLook::Alarm, false, "IDEVICE04_ALARMNOSEL", "IDEVICE04_ALARMSEL"},
     };
     for (const Case& c : cases)
     {
-        const ButtonImageNames names = DeviceButtonImageNames(c.slot, c.live, c.selected);
+        const ButtonImageNames names = DeviceButtonImageNames(c.slot, c.look, c.selected);
         EXPECT_EQ(names.normal, c.normal) << c.slot;
         EXPECT_EQ(names.hover, c.hover) << c.slot;
     }
