@@ -8,6 +8,7 @@
 
 #include "device/detection_ports.h"
 #include "device/oxi_packet.h"
+#include "device/port_map.h"
 #include "device/serial_port.h"
 #include "device/usb_bridge.h"
 
@@ -61,7 +62,7 @@ bool ProbePort(int port, int baud, const DetectionTiming& timing)
     return IsOximeterProbe(buffer, got);
 }
 
-std::vector<PortCandidate> BuildCandidateList()
+std::vector<PortCandidate> BuildCandidateList(std::vector<PortNotice>* notices)
 {
     std::vector<PortCandidate> list;
     std::vector<int> bridges;
@@ -74,8 +75,13 @@ std::vector<PortCandidate> BuildCandidateList()
         // A bridge port is probed at the bridge speed only.
         const bool listed =
             std::any_of(list.begin(), list.end(), [n](const PortCandidate& c) { return c.port == n; });
-        if (!listed && IsSerialPortPresent(n) && CanOpenPort(n))
+        if (listed)
+            continue;
+        const PortExamination look = ExaminePort(n);
+        if (look.usable)
             list.push_back({n, SERIAL_BAUD});
+        else if (notices && look.refusal.use != PortUse::Free)
+            notices->push_back({n, look.device, look.refusal});
     }
     return list;
 }
@@ -132,7 +138,10 @@ void DetectionThread::Run()
 
 void DetectionThread::Scan()
 {
-    for (const PortCandidate& c : BuildCandidateList())
+    std::vector<PortNotice> notices;
+    const std::vector<PortCandidate> candidates = BuildCandidateList(&notices);
+    PassNotices(notices);
+    for (const PortCandidate& c : candidates)
     {
         // A stop request ends the scan between ports: the GUI thread waits for
         // this thread, and a scan over many silent ports would freeze the window
@@ -142,4 +151,27 @@ void DetectionThread::Scan()
         if (ProbePort(c.port, c.baud, m_timing) && m_hooks.requestConnect)
             m_hooks.requestConnect(c.port, c.baud);
     }
+}
+
+void DetectionThread::PassNotices(const std::vector<PortNotice>& notices)
+{
+    std::map<int, PortUse> now;
+    for (const PortNotice& notice : notices)
+    {
+        now[notice.port] = notice.user.use;
+        const auto told = m_told.find(notice.port);
+        if ((told == m_told.end() || told->second != notice.user.use) && m_hooks.portNotice)
+            m_hooks.portNotice(notice);
+    }
+    for (const auto& told : m_told)
+    {
+        if (now.count(told.first) == 0 && m_hooks.portNotice)
+        {
+            PortNotice gone;
+            gone.port = told.first;
+            gone.device = MakePortName(told.first).utf8_str().data();
+            m_hooks.portNotice(gone);
+        }
+    }
+    m_told = std::move(now);
 }

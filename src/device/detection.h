@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "device/port_users.h"
 
 // Finding oximeters by themselves: a background thread that, while a device
 // slot is free, lists the serial ports nobody holds, listens briefly to each
@@ -45,6 +49,15 @@ struct PortCandidate
     int baud;
 };
 
+// A port that exists but cannot be used, and why (user.use is NoAccess or
+// OtherProgram); user.use Free says that an earlier reason no longer holds.
+struct PortNotice
+{
+    int port = 0;
+    std::string device;
+    PortUser user;
+};
+
 // The verdict on what a probe read: all PROBE_BYTES came and they hold at
 // least PROBE_MIN_FRAMES synced frames.
 bool IsOximeterProbe(const uint8_t* bytes, int got);
@@ -57,18 +70,22 @@ bool ProbePort(int port, int baud, const DetectionTiming& timing = DetectionTimi
 
 // The ports worth probing, in probing order: the USB bridge ports at
 // BRIDGE_BAUD, then every other present serial port that can be opened at
-// SERIAL_BAUD. Ports held elsewhere (a live session) are left out. Any thread.
-std::vector<PortCandidate> BuildCandidateList();
+// SERIAL_BAUD. Ports held elsewhere (a live session, another program) are
+// left out; those that exist but are denied to this user or used by another
+// program are added to notices when it is given. Any thread.
+std::vector<PortCandidate> BuildCandidateList(std::vector<PortNotice>* notices = nullptr);
 
 // The detection thread. It scans when DetectionControl is DETECTION_RUN and
 // hasIdleSlot() is true: first one step after it starts, then stepsPerScan
 // steps after the previous scan ended. Every candidate of a scan is probed,
 // also after a device has been found, and each find is passed to
-// requestConnect(port, baud). DETECTION_EXIT is looked at between steps only,
+// requestConnect(port, baud). A port that cannot be used is passed to
+// portNotice once, when the reason first appears or changes, and once more
+// with PortUse::Free when the reason has gone. DETECTION_EXIT is looked at between steps only,
 // so ending the thread can take as long as one scan.
 //
 // Thread rules: construct, Join and destroy on one thread (the GUI thread in
-// the program). hasIdleSlot and requestConnect run ON THE DETECTION THREAD:
+// the program). The hooks run ON THE DETECTION THREAD:
 // they must not touch windows; queue events instead. The destructor sets
 // DetectionControl to DETECTION_EXIT and joins.
 class DetectionThread
@@ -78,6 +95,7 @@ public:
     {
         std::function<bool()> hasIdleSlot;
         std::function<void(int port, int baud)> requestConnect;
+        std::function<void(const PortNotice&)> portNotice;
     };
 
     explicit DetectionThread(Hooks hooks, const DetectionTiming& timing = DetectionTiming());
@@ -94,8 +112,11 @@ public:
 private:
     void Run();
     void Scan();
+    void PassNotices(const std::vector<PortNotice>& notices);
 
     Hooks m_hooks;
     DetectionTiming m_timing;
     std::thread m_thread;
+    // The reason last told per port, detection thread only.
+    std::map<int, PortUse> m_told;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <string>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -151,24 +153,58 @@ bool CSerialPort::Open(const wxString& name, int baud, int byteSize, int parity,
 {
     if (m_fd >= 0)
         CSerialPort::Close();
+    m_refusal = PortUser();
     if (name.empty())
+        return Refuse(PortUse::Missing, -1);
+
+    // Someone else's port is not even opened: on a tty without exclusive
+    // mode, our settings and flush would land on that program's line.
+    const std::string path(name.utf8_str().data());
+    m_refusal = FindOtherPortUser(path);
+    if (m_refusal.use != PortUse::Free)
         return false;
 
-    const int fd = open(name.utf8_str().data(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+    {
+        if (errno == EACCES || errno == EPERM)
+            return Refuse(PortUse::NoAccess, -1);
+        // A tty in exclusive mode answers EBUSY to everyone else.
+        return Refuse(errno == EBUSY ? PortUse::OtherProgram : errno == ENOENT ? PortUse::Missing : PortUse::Free,
+                      -1);
+    }
+    if (!isatty(fd))
+        return Refuse(PortUse::Free, fd);
     // flock binds root as well; TIOCEXCL also keeps out programs that do not
     // take the lock, but root ignores it.
-    if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0 ||
-        !ApplyLineSettings(fd, baud, byteSize, parity, stopBits))
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !m_uucpLock.Take(path))
+        return Refuse(PortUse::OtherProgram, fd);
+    auto saved = std::make_unique<termios>();
+    if (tcgetattr(fd, saved.get()) != 0 || ioctl(fd, TIOCEXCL) != 0)
+        return Refuse(PortUse::Free, fd);
+    if (!ApplyLineSettings(fd, baud, byteSize, parity, stopBits))
     {
-        close(fd);
-        return false;
+        tcsetattr(fd, TCSANOW, saved.get());
+        ioctl(fd, TIOCNXCL);
+        return Refuse(PortUse::Free, fd);
     }
     tcflush(fd, TCIOFLUSH);
+    m_savedSettings = std::move(saved);
     m_fd = fd;
     m_open = true;
     return true;
+}
+
+bool CSerialPort::Refuse(PortUse use, int fd)
+{
+    // Exclusive mode belongs to the tty, not to this descriptor: another
+    // holder may have set it, so it is left alone here.
+    if (fd >= 0)
+        close(fd);
+    m_uucpLock.Release();
+    m_refusal = PortUser();
+    m_refusal.use = use;
+    return false;
 }
 
 int CSerialPort::Read(uint8_t* buffer, int maxBytes)
@@ -212,10 +248,15 @@ void CSerialPort::Close()
     m_open = false;
     if (m_fd < 0)
         return;
+    // The line goes back to the settings it had, for whoever uses it next.
+    if (m_savedSettings)
+        tcsetattr(m_fd, TCSANOW, m_savedSettings.get());
+    m_savedSettings.reset();
     // A tty stays in exclusive mode while anyone else still holds it open.
     ioctl(m_fd, TIOCNXCL);
     close(m_fd);
     m_fd = -1;
+    m_uucpLock.Release();
 }
 
 PortWait CSerialPort::WaitForInput(const CStopSignal& stop)

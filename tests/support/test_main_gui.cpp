@@ -8,6 +8,7 @@
 #include <wx/modalhook.h>
 
 #include "test_hooks.h"
+#include "test_support.h"
 #include "test_modal_hook.h"
 
 void InstallTestAssertHandler()
@@ -48,6 +49,7 @@ protected:
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    UsePrivateLockDirectory();
     // Listing needs no display, so test discovery works without Xvfb.
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();

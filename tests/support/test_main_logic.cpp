@@ -4,6 +4,7 @@
 #include <wx/log.h>
 
 #include "test_hooks.h"
+#include "test_support.h"
 
 void InstallTestAssertHandler()
 {
@@ -17,6 +18,7 @@ void InstallTestAssertHandler()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    UsePrivateLockDirectory();
     wxInitializer init(argc, argv);
     if (!init.IsOk())
     {

@@ -75,3 +75,9 @@ std::string BuiltProgramDir()
 {
     return SPO2_TEST_BIN_DIR;
 }
+
+void UsePrivateLockDirectory()
+{
+    static TempDir lockDir;
+    setenv("SPO2_LOCK_DIR", lockDir.Path().c_str(), 1);
+}

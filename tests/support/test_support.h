@@ -32,3 +32,8 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // Directory of the built program (spo2, oximeter-sim, Locale/).
 std::string BuiltProgramDir();
+
+// Points SPO2_LOCK_DIR at a directory of this test process, so the serial
+// lock files of tests never go to the system's lock directory. The test
+// mains call it first.
+void UsePrivateLockDirectory();
