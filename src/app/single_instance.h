@@ -4,20 +4,30 @@
 
 #include <wx/string.h>
 
+enum class InstanceLock
+{
+    Held,            // this process is the only copy
+    AnotherRunning,  // another copy holds the lock
+    Unavailable,     // no lock file could be made anywhere
+};
+
 // A lock held by one process of the user's session at a time, under a name.
 // One implementation per platform; this one keeps a lock file in a
-// directory, $HOME unless another is given.
+// directory: the given one ($HOME when none is given) and, when that cannot
+// be written (missing or read-only), $XDG_RUNTIME_DIR, then the temporary
+// directory.
 class SingleInstance
 {
 public:
     SingleInstance();
     ~SingleInstance();
 
-    // True when this process now holds the lock; false when another process
-    // holds it or the lock cannot be created. An empty directory means $HOME.
-    bool Acquire(const wxString& name, const wxString& directory = wxString());
+    InstanceLock Acquire(const wxString& name, const wxString& directory = wxString());
+    // Where the lock file was made ("" before Acquire or when none was).
+    const wxString& Directory() const { return m_directory; }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    wxString m_directory;
 };

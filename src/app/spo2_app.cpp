@@ -19,6 +19,7 @@ int g_normalFontSize = 9;
 namespace
 {
 bool s_secondInstance = false;
+const int TEXT_NO_INSTANCE_LOCK = 10243;
 }
 
 bool EndedAsSecondInstance()
@@ -47,7 +48,8 @@ bool SPO2FrmApp::OnInit()
     wxString mutexName = wxString(INSTANCE_MUTEX_PREFIX) + INSTANCE_APP_NAME;
     mutexName.Truncate(259);
     m_instance = std::make_unique<SingleInstance>();
-    if (!m_instance->Acquire(mutexName, places.lockDirectory))
+    const InstanceLock lock = m_instance->Acquire(mutexName, places.lockDirectory);
+    if (lock == InstanceLock::AnotherRunning)
     {
         s_secondInstance = true;
         return false;
@@ -70,6 +72,11 @@ bool SPO2FrmApp::OnInit()
     frame->SetSize(wxSize(800, 600));
     frame->Centre(wxBOTH);
     frame->Show(true);
+    if (lock == InstanceLock::Unavailable)
+    {
+        wxLogWarning("%s", wxString(LangText(TEXT_NO_INSTANCE_LOCK)));
+        frame->SetNotice(NOTICE_NO_INSTANCE_LOCK, LangText(TEXT_NO_INSTANCE_LOCK));
+    }
     return true;
 }
 

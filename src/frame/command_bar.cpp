@@ -23,6 +23,9 @@ namespace
 const wxSize BUTTON_SIZE(40, 40);
 const wxSize MENU_BUTTON_SIZE(21, 40);
 const wxSize LABEL_SIZE(100, 40);
+// The notice area fills the gap between the trend buttons and the print button.
+const wxPoint NOTICE_POS(324, 0);
+const wxSize NOTICE_SIZE(172, 40);
 
 // Tooltip text ids, in the order of the trend buttons.
 const int TREND_TIP_IDS[TREND_LENGTH_COUNT] = {10141, 10142, 10161, 10144};
@@ -58,6 +61,10 @@ void SPO2Frm::BuildControls()
                                 wxST_NO_AUTORESIZE, "WxStaticText1");
     infoText->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS).Bold()));
     infoButton = MakeButton(commandPanel, ID_INFO_BUTTON, 100, BUTTON_SIZE, "WxBitmapButton15", 10150);
+    noticeText = new wxStaticText(commandPanel, wxID_ANY, wxString(), NOTICE_POS, NOTICE_SIZE,
+                                  wxST_NO_AUTORESIZE, "NoticeText");
+    noticeText->SetFont(wxFont(7, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    noticeText->SetForegroundColour(wxColour(160, 0, 0));
 
     devicePanel = new wxPanel(this, ID_DEVICE_PANEL, wxDefaultPosition, wxDefaultSize,
                               wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
@@ -288,4 +295,27 @@ void SPO2Frm::OnMenuCommand(wxCommandEvent& event)
 {
     if (event.GetId() == ID_MENU_CHOOSE_LANGUAGE && ChooseLanguage(this))
         RefreshTexts();
+}
+
+void SPO2Frm::ShowPortNotice(const PortNotice& notice)
+{
+    if (notices.Take(notice))
+        UpdateNoticeArea();
+}
+
+void SPO2Frm::SetNotice(int key, const wxString& text)
+{
+    if (notices.Set(key, text))
+        UpdateNoticeArea();
+}
+
+void SPO2Frm::UpdateNoticeArea()
+{
+    if (!noticeText)
+        return;
+    // Shown as it stands (a device name may hold '&'); the whole of every
+    // notice is in the tooltip.
+    noticeText->SetLabelText(notices.Line());
+    noticeText->Wrap(NOTICE_SIZE.x);
+    noticeText->SetToolTip(notices.AllLines());
 }

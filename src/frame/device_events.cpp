@@ -22,6 +22,9 @@ void SPO2Frm::StartDetection()
     DetectionThread::Hooks hooks;
     hooks.hasIdleSlot = [this] { return anySlotIdle.load(); };
     hooks.requestConnect = [this](int port, int baud) { QueueDeviceControl(CONNECT_REQUEST_BASE + port, baud); };
+    // Queued: the thread is joined before the frame goes, and a queued call
+    // dies with the frame.
+    hooks.portNotice = [this](const PortNotice& notice) { CallAfter([this, notice] { ShowPortNotice(notice); }); };
     detectionThread = std::make_unique<DetectionThread>(std::move(hooks), detectionTiming);
 }
 

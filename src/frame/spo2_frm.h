@@ -9,6 +9,7 @@
 
 #include "device/detection.h"
 #include "frame/device_slot.h"
+#include "frame/port_notices.h"
 
 constexpr int FOUR_VIEWS = 4;
 
@@ -67,6 +68,11 @@ public:
     void ShowOptionsMenu();
     // After a language change: tooltips and label in the new language.
     void RefreshTexts();
+    // Notice area of the command bar: a port that cannot be used, or a note
+    // from start-up (key NOTICE_NO_INSTANCE_LOCK); an empty text clears it.
+    void ShowPortNotice(const PortNotice& notice);
+    void SetNotice(int key, const wxString& text);
+    wxString NoticeLine() const { return notices.Line(); }
     int GetSelectedDevice() const { return selectedDevice; }
     // 0..3: that slot's view alone; FOUR_VIEWS: the grid.
     int GetViewMode() const { return viewMode; }
@@ -165,6 +171,9 @@ private:
     wxBitmapButton* deviceButtons[SLOT_COUNT] = {};
     wxBitmapButton* allDevicesButton = nullptr;
     wxStaticText* infoText = nullptr;
+    wxStaticText* noticeText = nullptr;
+    NoticeBoard notices;
+    void UpdateNoticeArea();
     wxBitmapButton* infoButton = nullptr;
     wxBitmapButton* trendButtons[4] = {};
     wxBitmapButton* printButton = nullptr;

@@ -242,12 +242,12 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10237
     nullptr, // 10238
     nullptr, // 10239
-    nullptr, // 10240
-    nullptr, // 10241
-    nullptr, // 10242
-    nullptr, // 10243
-    nullptr, // 10244
-    nullptr, // 10245
+    L"No permission to open", // 10240
+    L"Add the user to the group dialout and log in again, or install the udev rule.", // 10241
+    L"is used by another program:", // 10242
+    L"No lock against a second copy could be made. The monitor runs without one.", // 10243
+    L"The monitor could not start:", // 10244
+    L"The settings file is too large and was left as it is. The default settings are used.", // 10245
     nullptr, // 10246
     nullptr, // 10247
     nullptr, // 10248

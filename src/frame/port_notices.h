@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+
+#include <wx/string.h>
+
+#include "device/detection.h"
+
+// Key of the note that no single-instance lock could be made.
+constexpr int NOTICE_NO_INSTANCE_LOCK = 0;
+
+// The short lines of the command bar's notice area: why a port cannot be
+// used (one line per port, replaced when the reason changes, gone when it
+// no longer holds) and notes from start-up. Window-free; GUI thread only.
+class NoticeBoard
+{
+public:
+    // Takes a notice from detection; false when nothing visible changed.
+    bool Take(const PortNotice& notice);
+    // Sets or, with an empty text, clears a note under key (a port number or
+    // NOTICE_NO_INSTANCE_LOCK).
+    bool Set(int key, const wxString& text);
+
+    // The line to show: the latest that still holds, "" when none.
+    wxString Line() const;
+    // Every line that holds, one per row, for the tooltip.
+    wxString AllLines() const;
+
+private:
+    std::map<int, wxString> m_lines;
+    int m_latest = -1;
+};
+
+// The text for a port that cannot be used: names the device node and, for
+// permission denied, the fix; for a port held elsewhere, the holder.
+wxString PortNoticeText(const PortNotice& notice);
