@@ -10,11 +10,14 @@
 #include <wx/stattext.h>
 
 #include "frame/bar_state.h"
+#include "frame/figures_summary.h"
+#include "frame/recording_frame.h"
 #include "frame/session_summary.h"
 #include "frame/spo2_frm.h"
 #include "print/print_trend.h"
 #include "resources/images.h"
 #include "session/new_person_dlg.h"
+#include "session/recording_figures.h"
 #include "settings/language_choice.h"
 #include "settings/ui_texts.h"
 
@@ -209,6 +212,7 @@ void SPO2Frm::ShowSessionInfo()
     const int s = selectedDevice;
     NewPersonDlg dlg(this, 1, LangText(10120));
     dlg.SetInfoMode(&Slot(s).person);
+    dlg.SetFiguresText(FiguresSummaryLine(ComputeRecordingFigures(HeldRecords(*Slot(s).ring))));
     infoDialog = &dlg;
     infoDialogSlot = s;
     const int answer = dlg.ShowModal();
@@ -241,6 +245,7 @@ void SPO2Frm::ShowOptionsMenu()
 {
     wxMenu menu;
     menu.Append(ID_MENU_CHOOSE_LANGUAGE, LangText(10169), "", wxITEM_NORMAL);
+    menu.Append(ID_MENU_OPEN_RECORDING, LangText(10190), "", wxITEM_NORMAL);
     wxPoint below = menuButton->GetScreenPosition();
     below.y += menuButton->GetSize().y;
     PopupMenu(&menu, ScreenToClient(below));
@@ -295,6 +300,8 @@ void SPO2Frm::OnMenuCommand(wxCommandEvent& event)
 {
     if (event.GetId() == ID_MENU_CHOOSE_LANGUAGE && ChooseLanguage(this))
         RefreshTexts();
+    else if (event.GetId() == ID_MENU_OPEN_RECORDING)
+        OpenRecordingDialog(this);
 }
 
 void SPO2Frm::ShowPortNotice(const PortNotice& notice)

@@ -7,6 +7,7 @@
 #include <wx/dcclient.h>
 #include <wx/panel.h>
 
+#include "frame/figures_summary.h"
 #include "frame/session_summary.h"
 #include "frame/spo2_frm.h"
 #include "frame/view_geometry.h"
@@ -256,4 +257,6 @@ void SPO2Frm::DrawSessionInfo(wxDC& dc)
     const std::array<wxString, 3> lines = SessionInfoLines(Slot(s).person);
     for (int i = 0; i < 3; ++i)
         dc.DrawText(lines[i], x, y + i * step);
+    const RecordingFigures figures = ComputeRecordingFigures(HeldRecords(*Slot(s).ring));
+    dc.DrawText(FiguresSummaryLine(figures), x, y + 3 * step);
 }

@@ -129,6 +129,17 @@ void NewPersonDlg::SetInfoMode(const PersonInfo* person)
     FillFromPersonInfo(person);
 }
 
+void NewPersonDlg::SetFiguresText(const wxString& text)
+{
+    // Between the details box and the buttons, where no control lies in
+    // information mode.
+    if (!m_figuresText)
+        m_figuresText = new wxStaticText(this, wxID_ANY, "", wxPoint(40, 346), wxSize(620, 50),
+                                         wxST_NO_AUTORESIZE, "figures");
+    m_figuresText->SetLabel(text);
+    m_figuresText->Wrap(620);
+}
+
 void NewPersonDlg::FillFromPersonInfo(const PersonInfo* person)
 {
     if (!person)

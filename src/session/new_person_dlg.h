@@ -51,6 +51,9 @@ public:
     void SetSaveMode();
     void SetInfoMode(const PersonInfo* person);
     void FillFromPersonInfo(const PersonInfo* person);
+    // Information mode: the figures of the running session, shown under
+    // the details.
+    void SetFiguresText(const wxString& text);
 
     // Results, valid after ShowModal returned wxID_OK.
     bool IsRealTime() const { return m_realTime; }
@@ -95,6 +98,7 @@ private:
     wxTextCtrl* m_commentsField = nullptr;
     wxStaticText* m_fileLabel = nullptr;
     wxTextCtrl* m_fileField = nullptr;
+    wxStaticText* m_figuresText = nullptr;
     wxButton* m_okButton = nullptr;
     wxButton* m_cancelButton = nullptr;
 

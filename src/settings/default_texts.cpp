@@ -192,23 +192,23 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10187
     nullptr, // 10188
     nullptr, // 10189
-    nullptr, // 10190
-    nullptr, // 10191
-    nullptr, // 10192
-    nullptr, // 10193
-    nullptr, // 10194
-    nullptr, // 10195
-    nullptr, // 10196
-    nullptr, // 10197
-    nullptr, // 10198
-    nullptr, // 10199
-    nullptr, // 10200
-    nullptr, // 10201
-    nullptr, // 10202
-    nullptr, // 10203
-    nullptr, // 10204
-    nullptr, // 10205
-    nullptr, // 10206
+    L"Open recording\u2026", // 10190
+    L"Export EDF+\u2026", // 10191
+    L"Whole recording", // 10192
+    L"Earlier", // 10193
+    L"Later", // 10194
+    L"Recording", // 10195
+    L"The recording cannot be opened:", // 10196
+    L"The EDF+ file could not be written:", // 10197
+    L"Session files", // 10198
+    L"EDF+ files", // 10199
+    L"Valid time", // 10200
+    L"no valid reading, no figures.", // 10201
+    L"mean", // 10202
+    L"events", // 10203
+    L"Pulse", // 10204
+    L"Hypoxic dose", // 10205
+    L"Print", // 10206
     nullptr, // 10207
     nullptr, // 10208
     nullptr, // 10209

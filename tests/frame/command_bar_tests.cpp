@@ -504,8 +504,9 @@ TEST_F(LanguageChangeTest, TheMenuButtonOpensItsEntryJustBelowTheButton)
         event.Skip();
         opened = true;
         ASSERT_NE(event.GetMenu(), nullptr);
-        EXPECT_EQ(event.GetMenu()->GetMenuItemCount(), 1u);
+        EXPECT_EQ(event.GetMenu()->GetMenuItemCount(), 2u);
         EXPECT_EQ(event.GetMenu()->GetLabelText(ID_MENU_CHOOSE_LANGUAGE), "Choose Language");
+        EXPECT_EQ(event.GetMenu()->GetLabelText(ID_MENU_OPEN_RECORDING), wxString::FromUTF8("Open recording…"));
         player.Start(100);
     });
     frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {

@@ -5,6 +5,7 @@
 #include <wx/dcmemory.h>
 
 #include "display/chart_axis.h"
+#include "frame/figures_summary.h"
 #include "frame/session_summary.h"
 #include "screen_capture.h"
 
@@ -330,7 +331,8 @@ TEST_F(ViewLayoutTest, SessionInformationOfTheSelectedSlot)
     const std::array<wxString, 3> lines = SessionInfoLines(person);
     EXPECT_TRUE(lines[1].EndsWith("Time Length : 1 min 0 sec")) << lines[1];
 
-    // Three lines at x = 100 from y = 10, one text height apart, 12 points.
+    // Three lines and the figures at x = 100 from y = 10, one text height
+    // apart, 12 points.
     wxBitmap expected(1400, 120);
     {
         wxMemoryDC dc(expected);
@@ -340,6 +342,10 @@ TEST_F(ViewLayoutTest, SessionInformationOfTheSelectedSlot)
         const int step = dc.GetTextExtent("Imn").y;
         for (int i = 0; i < 3; ++i)
             dc.DrawText(lines[i], 100, 10 + i * step);
+        const wxString figures =
+            FiguresSummaryLine(ComputeRecordingFigures(HeldRecords(*frame->Slot(1).ring)));
+        EXPECT_TRUE(figures.StartsWith("Valid time: 1 min 1 sec")) << figures;
+        dc.DrawText(figures, 100, 10 + 3 * step);
     }
     EXPECT_TRUE(SameImage(byFrame.ConvertToImage(), expected.ConvertToImage()));
 }

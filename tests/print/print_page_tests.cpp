@@ -190,5 +190,5 @@ TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
     EXPECT_TRUE(wxRect(chart).Inflate(PAGE_TOLERANCE).Contains(chartInk));
     EXPECT_GT(chartInk.width, chart.width * 9 / 10);
     const wxRect above(0, 0, page.GetWidth(), chart.y - PAGE_TOLERANCE);
-    EXPECT_EQ(InkRowBands(page, BoundsOf(page, above, IsInk)), 3) << "the session lines";
+    EXPECT_EQ(InkRowBands(page, BoundsOf(page, above, IsInk)), 4) << "the session lines and the figures";
 }

@@ -1,0 +1,267 @@
+#include "frame/recording_frame.h"
+
+#include <wx/button.h>
+#include <wx/dc.h>
+#include <wx/dcclient.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "display/display_in_rect.h"
+#include "display/recording_trend.h"
+#include "display/time_labels.h"
+#include "display/trend_chart.h"
+#include "frame/figures_summary.h"
+#include "frame/session_summary.h"
+#include "print/print_trend.h"
+#include "session/edf_export.h"
+#include "session/session_files.h"
+#include "session/session_reader.h"
+#include "settings/ui_texts.h"
+
+namespace
+{
+const wxColour SPO2_COLOUR(255, 0, 0);
+const wxColour PULSE_COLOUR(255, 255, 0);
+const wxColour TEXT_COLOUR(255, 255, 255);
+
+struct WindowButton
+{
+    int id;
+    int seconds;
+    const char* label;
+    int tipId;
+};
+const WindowButton WINDOW_BUTTONS[] = {
+    {RecordingFrame::ID_WINDOW_1, 60, "1", 10141},
+    {RecordingFrame::ID_WINDOW_10, 600, "10", 10142},
+    {RecordingFrame::ID_WINDOW_30, 1800, "30", 10161},
+    {RecordingFrame::ID_WINDOW_60, 3600, "60", 10144},
+};
+
+// A language text inside a file dialog's filter must not add filters.
+wxString FilterLabel(int id)
+{
+    wxString label = LangText(id);
+    label.Replace("|", " ");
+    return label;
+}
+} // namespace
+
+RecordingChartPanel::RecordingChartPanel(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(640, 320), wxNO_BORDER | wxWANTS_CHARS)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_chart = std::make_unique<CTrendChart>(
+        wxSize(640, 320), wxBrush(DISPLAY_BACKGROUND), DISPLAY_FRAME_COLOUR, 0, 600, 60,
+        TEXT_COLOUR, "Spo2 (%)", 100, 70, 5, SPO2_COLOUR, "Pulse (bpm)", 255, 30, 15,
+        PULSE_COLOUR);
+    Bind(wxEVT_PAINT, &RecordingChartPanel::OnPaint, this);
+    Bind(wxEVT_SIZE, &RecordingChartPanel::OnSize, this);
+    Bind(wxEVT_LEFT_DOWN, &RecordingChartPanel::OnClick, this);
+    Bind(wxEVT_RIGHT_DOWN, &RecordingChartPanel::OnClick, this);
+}
+
+RecordingChartPanel::~RecordingChartPanel() = default;
+
+void RecordingChartPanel::Rebuild()
+{
+    m_chart->Render(true, true);
+    Refresh(false);
+}
+
+void RecordingChartPanel::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    m_chart->Draw(dc, wxPoint(0, 0), false, false);
+}
+
+void RecordingChartPanel::OnSize(wxSizeEvent& event)
+{
+    const wxSize size = event.GetSize();
+    if (size.x > 0 && size.y > 0 && size != m_chart->GetSize())
+    {
+        m_chart->SetSize(size);
+        Refresh(false);
+    }
+    event.Skip();
+}
+
+void RecordingChartPanel::OnClick(wxMouseEvent& event)
+{
+    if (m_chart->HitTest(event.GetPosition()) != 0)
+    {
+        m_chart->Render(true, false);
+        Refresh(false);
+    }
+}
+
+wxBEGIN_EVENT_TABLE(RecordingFrame, wxFrame)
+    EVT_BUTTON(RecordingFrame::ID_WINDOW_1, RecordingFrame::OnWindowButton)
+    EVT_BUTTON(RecordingFrame::ID_WINDOW_10, RecordingFrame::OnWindowButton)
+    EVT_BUTTON(RecordingFrame::ID_WINDOW_30, RecordingFrame::OnWindowButton)
+    EVT_BUTTON(RecordingFrame::ID_WINDOW_60, RecordingFrame::OnWindowButton)
+    EVT_BUTTON(RecordingFrame::ID_WINDOW_WHOLE, RecordingFrame::OnWindowButton)
+    EVT_BUTTON(RecordingFrame::ID_EARLIER, RecordingFrame::OnScrollButton)
+    EVT_BUTTON(RecordingFrame::ID_LATER, RecordingFrame::OnScrollButton)
+    EVT_BUTTON(RecordingFrame::ID_PRINT, RecordingFrame::OnPrint)
+    EVT_BUTTON(RecordingFrame::ID_EXPORT, RecordingFrame::OnExport)
+wxEND_EVENT_TABLE()
+
+RecordingFrame::RecordingFrame(wxWindow* parent, const wxString& path, const PersonInfo& person,
+                               std::vector<OxiPacket> records)
+    : wxFrame(parent, wxID_ANY,
+              wxString(LangText(10195)) + ": " + wxFileName(path).GetName() + "  " +
+                  person.NameText(),
+              wxDefaultPosition, wxSize(900, 560)),
+      m_path(path), m_person(person), m_records(std::move(records)),
+      m_figures(ComputeRecordingFigures(m_records))
+{
+    auto* panel = new wxPanel(this);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    for (const WindowButton& b : WINDOW_BUTTONS)
+    {
+        auto* button = new wxButton(panel, b.id, b.label, wxDefaultPosition, wxSize(48, -1));
+        button->SetToolTip(LangText(b.tipId));
+        buttons->Add(button, 0, wxRIGHT, 4);
+    }
+    buttons->Add(new wxButton(panel, ID_WINDOW_WHOLE, LangText(10192)), 0, wxRIGHT, 16);
+    auto* earlier = new wxButton(panel, ID_EARLIER, "<", wxDefaultPosition, wxSize(40, -1));
+    earlier->SetToolTip(LangText(10193));
+    auto* later = new wxButton(panel, ID_LATER, ">", wxDefaultPosition, wxSize(40, -1));
+    later->SetToolTip(LangText(10194));
+    buttons->Add(earlier, 0, wxRIGHT, 4);
+    buttons->Add(later, 0, wxRIGHT, 16);
+    auto* print = new wxButton(panel, ID_PRINT, LangText(10206));
+    print->SetToolTip(LangText(10149));
+    buttons->Add(print, 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(panel, ID_EXPORT, LangText(10191)), 0);
+
+    m_chartPanel = new RecordingChartPanel(panel);
+    m_details = new wxStaticText(panel, wxID_ANY, DetailsText());
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(buttons, 0, wxALL, 4);
+    column->Add(m_chartPanel, 1, wxEXPAND | wxLEFT | wxRIGHT, 4);
+    column->Add(m_details, 0, wxEXPAND | wxALL, 6);
+    panel->SetSizer(column);
+    m_details->Wrap(880);
+
+    ShowWindow(WHOLE_RECORDING, 0);
+}
+
+RecordingFrame::~RecordingFrame() = default;
+
+void RecordingFrame::ShowWindow(int length, int start)
+{
+    m_choice = length;
+    m_length = RecordingWindowLength(length, m_records.size());
+    m_start = ClampRecordingStart(start, m_length, m_records.size());
+    CTrendChart& chart = m_chartPanel->Chart();
+    const TrendLabelFormatter formatter = m_length <= 60 ? FormatSecondsLabel : FormatMinutesLabel;
+    chart.SetXAxis(m_length > 3600 ? nullptr : formatter, m_start, m_start + m_length,
+                   RecordingGridStep(m_length));
+    for (const auto& [spo2, pulse] : RecordingTrendValues(m_records, m_start, m_length))
+    {
+        const int values[2] = {spo2, pulse};
+        chart.AddPoint(nullptr, wxPoint(), values);
+    }
+    m_chartPanel->Rebuild();
+}
+
+void RecordingFrame::Scroll(int direction)
+{
+    if (m_choice == WHOLE_RECORDING)
+        return;
+    ShowWindow(m_choice, m_start + direction * (m_length / 2));
+}
+
+wxString RecordingFrame::DetailsText() const
+{
+    const std::array<wxString, 3> lines = SessionInfoLines(m_person);
+    return lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + FiguresSummaryLine(m_figures);
+}
+
+bool RecordingFrame::ExportEdf(const wxString& path, wxString* error) const
+{
+    return WriteWholeFile(path, EdfPlusBytes(m_person, m_records), error);
+}
+
+wxSize RecordingFrame::GetPrintChartSize()
+{
+    return m_chartPanel->Chart().GetSize();
+}
+
+void RecordingFrame::DrawPrintChart(wxDC& dc, bool colour)
+{
+    m_chartPanel->Chart().DrawForPrint(dc, wxPoint(0, 0), colour);
+}
+
+void RecordingFrame::DrawSessionInfo(wxDC& dc)
+{
+    wxDCFontChanger font(dc, wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    const int x = 100;
+    const int y = 10;
+    const int step = dc.GetTextExtent("Imn").y;
+    const std::array<wxString, 3> lines = SessionInfoLines(m_person);
+    for (int i = 0; i < 3; ++i)
+        dc.DrawText(lines[i], x, y + i * step);
+    dc.DrawText(FiguresSummaryLine(m_figures), x, y + 3 * step);
+}
+
+void RecordingFrame::OnWindowButton(wxCommandEvent& event)
+{
+    int length = WHOLE_RECORDING;
+    for (const WindowButton& b : WINDOW_BUTTONS)
+        if (b.id == event.GetId())
+            length = b.seconds;
+    // A shorter window starts where the shown one starts.
+    ShowWindow(length, m_start);
+}
+
+void RecordingFrame::OnScrollButton(wxCommandEvent& event)
+{
+    Scroll(event.GetId() == ID_EARLIER ? -1 : 1);
+}
+
+void RecordingFrame::OnPrint(wxCommandEvent&)
+{
+    PrintTrendChart(this, *this);
+}
+
+void RecordingFrame::OnExport(wxCommandEvent&)
+{
+    const wxFileName source(m_path);
+    wxFileDialog dlg(this, LangText(10191), source.GetPath(), source.GetName() + ".edf",
+                     FilterLabel(10199) + " (*.edf)|*.edf", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dlg.ShowModal() != wxID_OK)
+        return;
+    wxString error;
+    if (!ExportEdf(dlg.GetPath(), &error))
+        wxMessageBox(wxString(LangText(10197)) + "\n" + dlg.GetPath() + ": " + error, "Message",
+                     wxOK | wxCENTRE);
+}
+
+RecordingFrame* OpenRecordingWindow(wxWindow* parent, const wxString& path)
+{
+    SessionReadResult r = ReadSessionFile(path);
+    if (!r.Ok())
+    {
+        wxMessageBox(wxString(LangText(10196)) + "\n" + path + ": " + SessionReadMessage(r),
+                     "Message", wxOK | wxCENTRE);
+        return nullptr;
+    }
+    auto* frame = new RecordingFrame(parent, path, r.person, std::move(r.records));
+    frame->Show();
+    return frame;
+}
+
+void OpenRecordingDialog(wxWindow* parent)
+{
+    wxFileDialog dlg(parent, LangText(10190), SessionDataDirectory(), "",
+                     FilterLabel(10198) + " (*.spo)|*.spo", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dlg.ShowModal() == wxID_OK)
+        OpenRecordingWindow(parent, dlg.GetPath());
+}

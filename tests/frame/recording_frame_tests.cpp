@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/testing.h>
+
+#include "display/chart_axis.h"
+#include "display/recording_trend.h"
+#include "display/trend_chart.h"
+#include "frame/recording_frame.h"
+#include "session/session_reader.h"
+#include "test_support.h"
+
+namespace
+{
+OxiPacket Rec(int spo2, int pulse, uint8_t flags = 0)
+{
+    return OxiPacket{{flags, 0x50, 20, static_cast<uint8_t>(pulse), static_cast<uint8_t>(spo2)}};
+}
+
+// Two hours at 85 % and 60 bpm, the second hour at 95 %, with a minute
+// without a reading in the middle of the first hour.
+std::vector<OxiPacket> TwoHours()
+{
+    std::vector<OxiPacket> records;
+    for (int i = 0; i < 7200; ++i)
+        records.push_back(i >= 1800 && i < 1860 ? Rec(0, 0, OXI_FLAG_3)
+                                                : Rec(i < 3600 ? 85 : 95, 60));
+    return records;
+}
+
+std::string SessionFile(const std::vector<OxiPacket>& records, const wxString& name)
+{
+    PersonInfo p;
+    p.SetName(name);
+    p.recordCount = static_cast<uint32_t>(records.size());
+    p.SetStartTime("Sun Dec 13 05:17:01 2026");
+    const auto header = PersonInfoBytes(p);
+    std::string bytes(reinterpret_cast<const char*>(header.data()), header.size());
+    bytes.append(reinterpret_cast<const char*>(records.data()), records.size() * FRAME_SIZE);
+    return bytes;
+}
+
+wxImage ChartImage(CTrendChart& chart)
+{
+    wxBitmap bitmap(chart.GetSize());
+    {
+        wxMemoryDC dc(bitmap);
+        chart.Draw(dc, wxPoint(0, 0), false, false);
+    }
+    return bitmap.ConvertToImage();
+}
+
+bool IsColour(const wxImage& image, int x, int y, const wxColour& c)
+{
+    return image.GetRed(x, y) == c.Red() && image.GetGreen(x, y) == c.Green() &&
+           image.GetBlue(x, y) == c.Blue();
+}
+
+class RecordingFrameTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (wxWindow* w : wxTopLevelWindows)
+            w->Destroy();
+        WaitFor([] { return wxTopLevelWindows.empty(); }, 3000);
+    }
+    TempDir dir;
+};
+} // namespace
+
+TEST(RecordingTrend, WindowArithmetic)
+{
+    EXPECT_EQ(RecordingWindowLength(WHOLE_RECORDING, 7200), 7200);
+    EXPECT_EQ(RecordingWindowLength(WHOLE_RECORDING, 10), 60);
+    EXPECT_EQ(RecordingWindowLength(600, 10), 600);
+    EXPECT_EQ(ClampRecordingStart(-5, 600, 7200), 0);
+    EXPECT_EQ(ClampRecordingStart(7000, 600, 7200), 6600);
+    EXPECT_EQ(ClampRecordingStart(300, 600, 100), 0);
+    EXPECT_EQ(RecordingGridStep(60), 10);
+    EXPECT_EQ(RecordingGridStep(600), 60);
+    EXPECT_EQ(RecordingGridStep(3600), 300);
+    EXPECT_EQ(RecordingGridStep(7200), 900);
+    EXPECT_EQ(RecordingGridStep(6 * 3600), 1800);
+
+    // A window starting on an invalid record begins at the last valid level.
+    const auto values = RecordingTrendValues(TwoHours(), 1830, 60);
+    ASSERT_EQ(values.size(), 61u);
+    EXPECT_EQ(values[0], std::make_pair(85, 60)) << "record 1799 in place of 1830";
+    EXPECT_EQ(values[29], std::make_pair(INVALID_TREND_VALUE, INVALID_TREND_VALUE));
+    EXPECT_EQ(values[30], std::make_pair(85, 60)) << "record 1860";
+}
+
+TEST_F(RecordingFrameTest, OpensARecordingWithItsWholeChart)
+{
+    ASSERT_TRUE(WriteFileBytes(dir.File("two.spo"), SessionFile(TwoHours(), "Ann")));
+    RecordingFrame* frame = OpenRecordingWindow(nullptr, dir.File("two.spo"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->WindowStart(), 0);
+    EXPECT_EQ(frame->WindowLength(), 7200);
+    EXPECT_EQ(frame->Figures().validSeconds, 7140u);
+    EXPECT_EQ(frame->Person().NameText(), "Ann");
+    EXPECT_NE(frame->DetailsText().Find("T90: 3540 s"), wxNOT_FOUND) << frame->DetailsText();
+
+    CTrendChart& chart = frame->ChartPanel().Chart();
+    const PlotArea& area = chart.GetData().Area();
+    const wxImage image = ChartImage(chart);
+    const wxColour red(255, 0, 0);
+    const wxColour grey(128, 128, 128);
+    // SpO2 85 for the first hour, 95 for the second: both halves of the
+    // whole recording lie on the plot, the right end included.
+    const int y85 = AxisY(area, 85, 70, 100);
+    const int y95 = AxisY(area, 95, 70, 100);
+    EXPECT_TRUE(IsColour(image, CurvePointX(area, 600, 7200), y85, red));
+    EXPECT_TRUE(IsColour(image, CurvePointX(area, 3000, 7200), y85, red));
+    EXPECT_TRUE(IsColour(image, CurvePointX(area, 4000, 7200), y95, red));
+    EXPECT_TRUE(IsColour(image, CurvePointX(area, 7100, 7200), y95, red));
+    // The minute without a reading is a grey gap at the level before it.
+    EXPECT_TRUE(IsColour(image, CurvePointX(area, 1830, 7200), y85, grey));
+}
+
+TEST_F(RecordingFrameTest, WindowsScrollThroughTheRecording)
+{
+    RecordingFrame* frame = new RecordingFrame(nullptr, dir.File("x.spo"), PersonInfo(), TwoHours());
+    frame->Show();
+    frame->ShowWindow(600, 0);
+    EXPECT_EQ(frame->WindowLength(), 600);
+    frame->Scroll(1);
+    EXPECT_EQ(frame->WindowStart(), 300);
+    EXPECT_EQ(frame->ChartPanel().Chart().GetXMin(), 300);
+    frame->ShowWindow(3600, 7000);
+    EXPECT_EQ(frame->WindowStart(), 3600) << "kept within the recording";
+    frame->Scroll(1);
+    EXPECT_EQ(frame->WindowStart(), 3600);
+    frame->Scroll(-1);
+    EXPECT_EQ(frame->WindowStart(), 1800);
+    frame->Scroll(-1);
+    frame->Scroll(-1);
+    EXPECT_EQ(frame->WindowStart(), 0);
+}
+
+TEST_F(RecordingFrameTest, ADamagedFileIsRefusedWithItsReason)
+{
+    std::string bytes = SessionFile(TwoHours(), "Ann");
+    bytes.resize(bytes.size() - 7);
+    ASSERT_TRUE(WriteFileBytes(dir.File("cut.spo"), bytes));
+    RecordingFrame* frame = reinterpret_cast<RecordingFrame*>(1);
+    wxTEST_DIALOG(frame = OpenRecordingWindow(nullptr, dir.File("cut.spo")),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("refused"));
+    EXPECT_EQ(frame, nullptr);
+}
+
+TEST_F(RecordingFrameTest, ExportWritesWhatTheCommandLineWrites)
+{
+    const auto records = TwoHours();
+    RecordingFrame* frame = new RecordingFrame(nullptr, dir.File("x.spo"), PersonInfo(), records);
+    wxString error;
+    ASSERT_TRUE(frame->ExportEdf(dir.File("x.edf"), &error)) << error;
+    const std::string edf = ReadFileBytes(dir.File("x.edf"));
+    EXPECT_EQ(edf.substr(236, 8), "7200    ");
+    frame->Destroy();
+}
+
+// Not a check: makes the README's picture of the review window when run by
+// hand, e.g. SPO2_REVIEW_SHOT=$PWD/docs/review.png xvfb-run -a -s "-screen 0
+// 1280x1024x24" build/plain/tests/frame/frame_recording_tests
+// --gtest_also_run_disabled_tests --gtest_filter='*Screenshot*'
+TEST_F(RecordingFrameTest, DISABLED_ScreenshotForTheReadme)
+{
+    const char* target = std::getenv("SPO2_REVIEW_SHOT");
+    ASSERT_NE(target, nullptr);
+    std::vector<OxiPacket> records;
+    for (int i = 0; i < 5400; ++i)
+    {
+        // A steady night with a few dips and a probe-off minute.
+        const int phase = i % 900;
+        int spo2 = 95 + (i / 37) % 3;
+        if (phase > 400 && phase < 430)
+            spo2 -= (phase - 400) < 15 ? (phase - 400) / 2 : (430 - phase) / 2;
+        const int pulse = 62 + (i / 53) % 9 + (phase > 400 && phase < 440 ? 12 : 0);
+        records.push_back(i >= 2500 && i < 2560 ? Rec(0, 0, OXI_FLAG_3) : Rec(spo2, pulse));
+    }
+    PersonInfo person;
+    person.SetName("Ann Lee");
+    person.sex = 2;
+    person.age = 41;
+    person.height = 168;
+    person.weight = 61;
+    person.recordCount = static_cast<uint32_t>(records.size());
+    person.SetStartTime("Sun Dec 13 22:10:04 2026");
+    person.SetComments("Night at home");
+    auto* frame = new RecordingFrame(nullptr, dir.File("ann.spo"), person, records);
+    frame->SetPosition(wxPoint(0, 0));
+    frame->SetSize(wxSize(900, 560));
+    frame->Show();
+    frame->ChartPanel().Chart().HitTest(wxPoint(400, 150));
+    frame->ChartPanel().Rebuild();
+    bool painted = false;
+    frame->ChartPanel().Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        painted = true;
+        e.Skip();
+    });
+    frame->Refresh();
+    WaitFor([&] { return painted; }, 3000);
+    wxYield();
+    const wxRect r = frame->GetScreenRect();
+    const std::string command = "import -window root -crop " + std::to_string(r.width) + "x" +
+                                std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+                                std::to_string(r.y) + " " + target;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
