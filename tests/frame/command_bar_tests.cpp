@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 #include <wx/tooltip.h>
 
 #include "../session/dialog_driver.h"
@@ -298,10 +299,15 @@ TEST_F(CommandBarTest, DeviceButtonsShowOneViewAndTheAllDevicesButtonAllFour)
 
 TEST_F(CommandBarTest, InformationButtonEditsTheSelectedSessionsDetails)
 {
+    FillRing(0, 30);
     MakeLive(0, 3, "Old Name");
     wxTEST_DIALOG(Press(ID_INFO_BUTTON), ExpectPersonDlg([](NewPersonDlg* dlg) {
                       EXPECT_EQ(dlg->GetTitle(), "User Information");
                       EXPECT_EQ(FieldText(dlg, "WxEdit_NAME"), "Old Name");
+                      // The figures of the running session, from its ring.
+                      auto* figures = wxDynamicCast(dlg->FindWindow("figures"), wxStaticText);
+                      EXPECT_TRUE(figures && figures->GetLabel().StartsWith("Valid time: 30 sec,  SpO2: mean"))
+                          << (figures ? figures->GetLabel() : wxString("no figures"));
                       Type(dlg, "WxEdit_NAME", "New Name");
                       Type(dlg, "WxEdit_Age", "42");
                       Type(dlg, "WxEdit_Height", "170");
