@@ -4,6 +4,7 @@
 #include <wx/log.h>
 
 #include "app/file_places.h"
+#include "app/message_box_hook.h"
 #include "app/program_dir.h"
 #include "app/single_instance.h"
 #include "frame/spo2_frm.h"
@@ -20,6 +21,7 @@ namespace
 {
 bool s_secondInstance = false;
 const int TEXT_NO_INSTANCE_LOCK = 10243;
+const int TEXT_DAMAGED_SETTINGS = 10245;
 }
 
 bool EndedAsSecondInstance()
@@ -35,6 +37,7 @@ bool SPO2FrmApp::OnInit()
     // Nothing is reported through log windows: a modal log box left behind by
     // a library call would freeze an unattended monitor.
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    InstallMessageBoxHook();
 
     const FilePlaces places =
         ChooseFilePlaces(ProgramDirectory(), InstalledDataDirectory(), CurrentUserBaseDirectories());
@@ -72,6 +75,8 @@ bool SPO2FrmApp::OnInit()
     frame->SetSize(wxSize(800, 600));
     frame->Centre(wxBOTH);
     frame->Show(true);
+    if (GetIniFile()->IsDamaged())
+        frame->SetNotice(NOTICE_DAMAGED_SETTINGS, LangText(TEXT_DAMAGED_SETTINGS));
     if (lock == InstanceLock::Unavailable)
     {
         wxLogWarning("%s", wxString(LangText(TEXT_NO_INSTANCE_LOCK)));

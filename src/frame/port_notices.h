@@ -8,6 +8,8 @@
 
 // Key of the note that no single-instance lock could be made.
 constexpr int NOTICE_NO_INSTANCE_LOCK = 0;
+// Key of the note that the settings file was too large to be read.
+constexpr int NOTICE_DAMAGED_SETTINGS = -1;
 
 // The short lines of the command bar's notice area: why a port cannot be
 // used (one line per port, replaced when the reason changes, gone when it

@@ -1,5 +1,7 @@
 #include "settings/ini_file.h"
 
+#include <sys/stat.h>
+
 #include <cwctype>
 
 #include <wx/filename.h>
@@ -100,6 +102,15 @@ bool CIniFile::Load()
     FILE* file = OpenRegularFile(m_path, "rb");
     if (!file)
         return false;
+    // A file this large is no settings file: reading it whole could take
+    // hundreds of megabytes. It is left as it is and the defaults apply.
+    struct stat st;
+    m_damaged = fstat(fileno(file), &st) == 0 && st.st_size > INI_MAX_BYTES;
+    if (m_damaged)
+    {
+        std::fclose(file);
+        return false;
+    }
     Utf16Reader reader(file);
     char16_t bom = 0;
     if (!reader.ReadUnit(bom) || bom != UTF16_BOM)
@@ -226,7 +237,7 @@ bool CIniFile::SaveAs(const wxString& path)
 
 bool CIniFile::Save()
 {
-    if (!m_modified)
+    if (!m_modified || m_damaged)
         return false;
     return SaveAs(m_path);
 }

@@ -24,6 +24,9 @@ struct IniSection
     IniEntries entries;
 };
 
+// A settings file holds a few kilobytes; one past this size is damaged.
+constexpr long INI_MAX_BYTES = 1024 * 1024;
+
 class CIniFile
 {
 public:
@@ -63,6 +66,9 @@ public:
     bool Save();
 
     bool IsModified() const { return m_modified; }
+    // The file was larger than INI_MAX_BYTES: taken as damaged, not read, and
+    // never written over by Save (SaveAs to a path still writes).
+    bool IsDamaged() const { return m_damaged; }
     const wxString& GetPath() const { return m_path; }
     const std::vector<IniSection>& GetSections() const { return m_sections; }
 
@@ -72,6 +78,7 @@ private:
 
     std::vector<IniSection> m_sections;
     bool m_modified = false;
+    bool m_damaged = false;
     wxString m_path;
 };
 

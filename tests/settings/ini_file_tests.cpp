@@ -358,3 +358,44 @@ TEST(GetIniFile, ToolkitShutdownSavesTheCurrentObject)
     EXPECT_EQ(ReadFileBytes(path), Utf16File(u"[General]\r\nlanguage=x.lng\r\n\r\n"));
 }
 } // namespace
+
+// A settings file over 1 MB is taken as damaged: not read (the defaults
+// apply) and not written over, even when settings change; one just under
+// the limit is read as usual.
+TEST(IniFileBadInput, FileOverOneMegabyteIsLeftAlone)
+{
+    TempDir dir;
+    const std::string header = Utf16File(kGeneral);
+    const struct
+    {
+        const char* what;
+        size_t size;
+        bool read;
+    } cases[] = {
+        {"exactly 1 MB", static_cast<size_t>(INI_MAX_BYTES), true},
+        {"one byte more", static_cast<size_t>(INI_MAX_BYTES) + 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.File("SpO2.ini");
+        std::string bytes = header;
+        // Padded with CR LF pairs (empty lines), plus a lone byte for an odd size.
+        while (bytes.size() + 4 <= c.size)
+            bytes += std::string("\r\0\n\0", 4);
+        bytes.resize(c.size, ' ');
+        ASSERT_TRUE(WriteFileBytes(path, bytes));
+        {
+            CIniFile ini(path, true);
+            EXPECT_EQ(!c.read, ini.IsDamaged());
+            wxString value;
+            EXPECT_EQ(c.read, ini.GetString("General", "language", value));
+            ini.AddSection("General");
+            ini.SetString("General", "language", "other.lng");
+        }
+        if (!c.read)
+        {
+            EXPECT_EQ(bytes, ReadFileBytes(path)) << "the damaged file was written over";
+        }
+    }
+}

@@ -1,0 +1,33 @@
+#include "app/message_box_hook.h"
+
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include "settings/message_text.h"
+
+namespace
+{
+class MessageBoxHook : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        // The toolkit builds the box from the message when it is shown,
+        // which is after this call.
+        if (auto* box = wxDynamicCast(dialog, wxMessageDialog))
+        {
+            box->SetMessage(BreakLongRuns(box->GetMessage()));
+            if (!box->GetExtendedMessage().empty())
+                box->SetExtendedMessage(BreakLongRuns(box->GetExtendedMessage()));
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+} // namespace
+
+void InstallMessageBoxHook()
+{
+    static MessageBoxHook hook;
+    hook.Register();
+}
