@@ -11,19 +11,50 @@ void CAlarmLines::Append(const wxString& line)
         lines[count++] = line;
 }
 
-void CAlarmLines::Evaluate(int spo2, bool validReading, int pulse, int spo2Limit, int pulseLimit)
+void CAlarmLines::Rebuild()
 {
     count = 1;
+    for (int i = 0; i < physiologicalCount; ++i)
+        Append(physiological[i]);
+    for (int i = 0; i < technicalCount; ++i)
+        Append(technical[i]);
+}
+
+void CAlarmLines::Evaluate(int spo2, bool validReading, int pulse, int spo2Limit, int pulseLimit)
+{
+    int n = 0;
     if (spo2 < spo2Limit && validReading)
-        Append(wxString::Format("Spo2 below %d !", spo2Limit));
+        physiological[n++] = wxString::Format("Spo2 below %d !", spo2Limit);
     // A pulse alarm does not wait for a valid reading.
     if (pulse > pulseLimit)
-        Append(wxString::Format("Heartbeat above %d !", pulseLimit));
-    if (count == 2 || count == 3)
+        physiological[n++] = wxString::Format("Heartbeat above %d !", pulseLimit);
+    if (n > 0)
     {
-        Append("Take off the mask until ");
-        Append("this alarm disappear !");
+        physiological[n++] = "Take off the mask until ";
+        physiological[n++] = "this alarm disappear !";
     }
+    physiologicalCount = n;
+    Rebuild();
+}
+
+void CAlarmLines::SetTechnical(const wxString& noDataLine, const wxString& checkProbeLine)
+{
+    technicalCount = 0;
+    if (!noDataLine.empty())
+    {
+        technical[technicalCount++] = noDataLine;
+        physiologicalCount = 0;
+    }
+    if (!checkProbeLine.empty())
+        technical[technicalCount++] = checkProbeLine;
+    Rebuild();
+}
+
+void CAlarmLines::Clear()
+{
+    physiologicalCount = 0;
+    technicalCount = 0;
+    count = 1;
 }
 
 void SeeThroughBlend(unsigned char* picture, const unsigned char* andPass,

@@ -16,31 +16,43 @@ constexpr int DEFAULT_PULSE_LIMIT = 180; // alarm while the pulse rate is above 
 constexpr int MAX_PULSE_LIMIT = 254;
 
 // The lines of the alarm box: line 0 is the fixed header ("Warning   < 1 > "),
-// the others are rebuilt from one line on every evaluation, so an alarm goes
-// away at the first evaluation where its condition no longer holds.
+// then the physiological lines, rebuilt from nothing on every evaluation so
+// an alarm goes away at the first evaluation where its condition no longer
+// holds, then the technical lines ("No data", "Check probe"), which stay
+// until they are set again.
 class CAlarmLines
 {
 public:
     explicit CAlarmLines(const wxString& header);
 
-    // Starts again from the header line and lists what is wrong now: the SpO2
-    // line only for a valid reading, the pulse line whatever the validity,
-    // and with either of them the two lines asking to take off the mask.
+    // Lists what is wrong now with the patient's values: the SpO2 line only
+    // for a valid reading, the pulse line whatever the validity, and with
+    // either of them the two lines asking to take off the mask.
     void Evaluate(int spo2, bool validReading, int pulse, int spo2Limit, int pulseLimit);
 
+    // The technical lines, each left out when empty. A No data line also
+    // drops the physiological lines: no current value backs them.
+    void SetTechnical(const wxString& noDataLine, const wxString& checkProbeLine);
+
     // Back to the header line alone.
-    void Clear() { count = 1; }
+    void Clear();
 
     int Count() const { return count; }
     const wxString& Line(int i) const { return lines[i]; }
     // The box is shown while more than the header is listed.
     bool HasAlarm() const { return count > 1; }
+    bool HasTechnical() const { return technicalCount > 0; }
 
 private:
     void Append(const wxString& line);
+    void Rebuild();
 
     wxString lines[ALARM_LINES_MAX];
     int count = 1;
+    wxString physiological[ALARM_LINES_MAX];
+    int physiologicalCount = 0;
+    wxString technical[2];
+    int technicalCount = 0;
 };
 
 // Geometry of the alarm box, in pixels.

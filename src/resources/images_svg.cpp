@@ -198,6 +198,29 @@ std::string PrintImage(const Palette& p)
     return Document(32, 32, b);
 }
 
+// A loudspeaker: with sound waves while the alarm sound is on; on the
+// selected tile with two pause bars while it is paused.
+std::string AudioImage(bool paused)
+{
+    const Palette& p = paused ? SELECTED : PLAIN;
+    std::string body = Tile(p);
+    body += std::string("<path d=\"M5.5 12.5H10L16 7V25L10 19.5H5.5Z\" fill=\"") + p.ink +
+            "\" stroke=\"" + p.ink + "\" stroke-width=\"1\" stroke-linejoin=\"round\"/>";
+    if (paused)
+    {
+        body += std::string("<rect x=\"19.5\" y=\"10\" width=\"2.8\" height=\"12\" rx=\"0.8\" fill=\"") +
+                p.accent + "\"/>";
+        body += std::string("<rect x=\"24.5\" y=\"10\" width=\"2.8\" height=\"12\" rx=\"0.8\" fill=\"") +
+                p.accent + "\"/>";
+    }
+    else
+    {
+        body += Stroke("M19.5 12.5C20.8 14.5 20.8 17.5 19.5 19.5", p.accent, 1.8);
+        body += Stroke("M22.8 9.5C25.6 13.5 25.6 18.5 22.8 22.5", p.accent, 1.8);
+    }
+    return Document(32, 32, body);
+}
+
 std::string MenuImage(bool hover)
 {
     std::string body;
@@ -265,6 +288,8 @@ std::vector<Entry> BuildTable()
     add("IInfoDisabled", 32, 32, [] { return InfoImage(DISABLED); });
     add("IPrint", 32, 32, [] { return PrintImage(PLAIN); });
     add("IPrintDisabled", 32, 32, [] { return PrintImage(DISABLED); });
+    add("IAudio", 32, 32, [] { return AudioImage(false); });
+    add("IAudioPaused", 32, 32, [] { return AudioImage(true); });
     return t;
 }
 

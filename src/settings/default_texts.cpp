@@ -174,12 +174,12 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     L"Choose Language", // 10169
     L"No language selected, please choose a language.", // 10170
     L"Menu", // 10171
-    nullptr, // 10172
-    nullptr, // 10173
-    nullptr, // 10174
-    nullptr, // 10175
-    nullptr, // 10176
-    nullptr, // 10177
+    L"No data", // 10172
+    L"Check probe", // 10173
+    L"Pause the alarm sound for 2 minutes (Ctrl+M)", // 10174
+    L"Alarm sound paused: press to turn it on again (Ctrl+M)", // 10175
+    L"No alarm sound", // 10176
+    L"Alarm sound paused", // 10177
     nullptr, // 10178
     nullptr, // 10179
     nullptr, // 10180

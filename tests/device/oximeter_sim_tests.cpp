@@ -257,6 +257,8 @@ TEST(OximeterSim, CommandLine)
         {"weakest signal", {"--signal", "1", "--clock-from-open"}, SimArgsResult::Run},
         {"no signal at all", {"--signal", "0"}, SimArgsResult::Error},
         {"signal above full", {"--signal", "101"}, SimArgsResult::Error},
+        {"a spell of silence", {"--silent-after", "2", "--silent-for", "3"}, SimArgsResult::Run},
+        {"a spell of silence needs its start", {"--silent-for", "3"}, SimArgsResult::Error},
     };
     for (const auto& c : cases)
     {
@@ -390,6 +392,17 @@ TEST(OximeterSim, SilentDeviceKeepsThePortOpen)
     EXPECT_TRUE(s.reader->IsRunning());
     EXPECT_FALSE(s.reader->HasFailed());
     EXPECT_TRUE(Exists(s.dir.Path() + "/COM7"));
+}
+
+TEST(OximeterSim, SpellOfSilenceEndsAndFramesComeAgain)
+{
+    SimOnPort s;
+    ASSERT_TRUE(s.Start({"--silent-after", "0.3", "--silent-for", "0.5"}));
+    ASSERT_TRUE(s.sim.WaitForLine("silent"));
+    ASSERT_TRUE(s.sim.WaitForLine("sending"));
+    const std::string before = s.recorder.Bytes();
+    EXPECT_TRUE(WaitFor([&] { return s.recorder.Bytes().size() > before.size() + 50; }));
+    EXPECT_TRUE(s.reader->IsRunning());
 }
 
 TEST(OximeterSim, NeverBlocksOnAPortNobodyReads)

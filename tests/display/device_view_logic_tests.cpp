@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "device/packet_ring.h"
+#include "display/alarm_lines.h"
 #include "display/trend_load.h"
 
 TEST(TrendLoad, WindowStartAndFirstHeldRecord)
@@ -39,5 +42,43 @@ TEST(TrendLoad, WindowStartAndFirstHeldRecord)
         EXPECT_EQ(plan.axisStart, c.axisStart);
         EXPECT_EQ(plan.first, c.first);
         EXPECT_EQ(plan.empty, c.empty);
+    }
+}
+
+TEST(AlarmLines, TechnicalLinesBelowThePhysiologicalOnes)
+{
+    struct Case
+    {
+        const char* what;
+        int spo2;
+        bool valid;
+        int pulse;
+        const char* noData;
+        const char* checkProbe;
+        std::vector<wxString> lines;
+    };
+    const wxString head = "Warning   < 1 > ";
+    const Case cases[] = {
+        {"probe off with a high pulse: the pulse lines, then Check probe", 0, false, 200, "", "Check probe",
+         {head, "Heartbeat above 180 !", "Take off the mask until ", "this alarm disappear !", "Check probe"}},
+        {"Check probe alone", 0, false, 0, "", "Check probe", {head, "Check probe"}},
+        {"No data drops the physiological lines", 60, true, 80, "No data", "", {head, "No data"}},
+        {"nothing technical", 60, true, 80, "", "", {head, "Spo2 below 70 !", "Take off the mask until ",
+                                                   "this alarm disappear !"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CAlarmLines lines(head);
+        lines.Evaluate(c.spo2, c.valid, c.pulse, 70, 180);
+        lines.SetTechnical(c.noData, c.checkProbe);
+        ASSERT_EQ(lines.Count(), static_cast<int>(c.lines.size()));
+        for (int i = 0; i < lines.Count(); ++i)
+            EXPECT_EQ(lines.Line(i), c.lines[i]) << "line " << i;
+        // The technical lines stay through the next evaluation; Clear drops all.
+        lines.Evaluate(98, true, 70, 70, 180);
+        EXPECT_EQ(lines.HasAlarm(), *c.noData || *c.checkProbe);
+        lines.Clear();
+        EXPECT_FALSE(lines.HasAlarm());
     }
 }

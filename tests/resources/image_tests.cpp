@@ -79,6 +79,7 @@ std::vector<NamedSize> AllImages()
         {"IDEVICEALL_SEL", 32, 32}, {"IDEVICEALL_NOSEL", 32, 32},
         {"IInfo", 32, 32},        {"IInfoDisabled", 32, 32},
         {"IPrint", 32, 32},       {"IPrintDisabled", 32, 32},
+        {"IAudio", 32, 32},       {"IAudioPaused", 32, 32},
     };
     for (const char* d : {"01", "02", "03", "04"})
         for (const char* state :
@@ -143,6 +144,7 @@ TEST(ResourceImages, DeviceStatesAndDevicesAreVisiblyDifferent)
         {"IDEVICE02_ALARMSEL", "IDEVICE02_ALARMNOSEL", 400},
         {"I10", "I10Sel", 400},
         {"I30", "I60", 15},
+        {"IAudio", "IAudioPaused", 400},
     };
     for (const Pair& p : pairs)
     {

@@ -122,11 +122,11 @@ int Run(const SimOptions& o)
         readerPresent = present;
 
         const SimReading reading = signal.Next(t);
-        const bool silent = clockRunning && o.silentAfter >= 0 && t >= o.silentAfter;
-        if (silent && !silentSaid)
+        const bool silent = clockRunning && IsSimSilentAt(o, t);
+        if (silent != silentSaid)
         {
-            Say("silent");
-            silentSaid = true;
+            Say(silent ? "silent" : "sending");
+            silentSaid = silent;
         }
         if (readerPresent && !silent)
         {

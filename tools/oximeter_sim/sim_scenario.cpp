@@ -83,6 +83,8 @@ std::string SimUsage()
            "  --mid-frame        every time the port is opened, the stream starts in\n"
            "                     the middle of a frame\n"
            "  --silent-after S   stop sending after S seconds; the port stays open\n"
+           "  --silent-for S     with --silent-after: send again after S seconds of\n"
+           "                     silence (default: silent for good)\n"
            "  --unplug-after S   after S seconds remove the link and close the\n"
            "                     pseudo-terminal (readers see a hang-up) and exit\n"
            "  --seed N           seed of the noise bytes (default 1)\n"
@@ -90,7 +92,15 @@ std::string SimUsage()
            "  --help             this text\n"
            "\n"
            "On start the simulator prints \"ready <pseudo-terminal> [<link>]\"; when it\n"
-           "goes silent it prints \"silent\", when it unplugs \"unplugged\".\n";
+           "goes silent it prints \"silent\", when it sends again \"sending\", when it\n"
+           "unplugs \"unplugged\".\n";
+}
+
+bool IsSimSilentAt(const SimOptions& o, double t)
+{
+    if (o.silentAfter < 0 || t < o.silentAfter)
+        return false;
+    return o.silentFor < 0 || t < o.silentAfter + o.silentFor;
 }
 
 SimArgsResult ParseSimArgs(int argc, const char* const* argv, SimOptions* o, std::string* message)
@@ -147,7 +157,7 @@ SimArgsResult ParseSimArgs(int argc, const char* const* argv, SimOptions* o, std
 
         const bool known = arg == "--port-dir" || arg == "--port" || arg == "--baud" || arg == "--rate" ||
                            arg == "--spo2" || arg == "--pulse" || arg == "--script" || arg == "--silent-after" ||
-                           arg == "--unplug-after" || arg == "--seed" || arg == "--signal";
+                           arg == "--silent-for" || arg == "--unplug-after" || arg == "--seed" || arg == "--signal";
         if (!known)
             return fail("unknown option " + arg);
         if (!needValue())
@@ -174,6 +184,8 @@ SimArgsResult ParseSimArgs(int argc, const char* const* argv, SimOptions* o, std
         }
         else if (arg == "--silent-after")
             ok = ParseSeconds(value, &o->silentAfter);
+        else if (arg == "--silent-for")
+            ok = ParseSeconds(value, &o->silentFor);
         else if (arg == "--unplug-after")
             ok = ParseSeconds(value, &o->unplugAfter);
         else if (arg == "--signal")
@@ -189,6 +201,8 @@ SimArgsResult ParseSimArgs(int argc, const char* const* argv, SimOptions* o, std
     }
     if (trends > 1)
         return fail("choose at most one of --desat, --tachy, --probe-off, --script");
+    if (o->silentFor >= 0 && o->silentAfter < 0)
+        return fail("--silent-for needs --silent-after");
     if (!o->portDir.empty() && o->port == 0)
         return fail("a port directory (--port-dir or SPO2_PORT_DIR) needs --port");
     return SimArgsResult::Run;

@@ -36,6 +36,7 @@ struct SimOptions
     bool noise = false;
     bool midFrame = false;
     double silentAfter = -1;  // seconds; < 0: never
+    double silentFor = -1;    // seconds of that silence; < 0: for good
     double unplugAfter = -1;  // seconds; < 0: never
     std::string portDir;      // "" : $SPO2_PORT_DIR, or no link at all
     int port = 0;
@@ -60,6 +61,9 @@ enum class SimArgsResult
     Help,
     Error,
 };
+
+// Whether a sender following options is silent at t seconds.
+bool IsSimSilentAt(const SimOptions& options, double t);
 
 // Reads the command line (without loading the script file). On Error,
 // *message says what is wrong.
