@@ -5,6 +5,7 @@
 #   device on COM2  drifts into an SpO2 alarm two seconds after it is found,
 #                   recovers after a minute and drifts down again
 #   device on COM3  weak pulse signal, with spells of the probe off the finger
+#                   long enough for the "Check probe" alarm
 # The simulators sit on ports of a private directory (SPO2_PORT_DIR) and end
 # with the monitor, also on Ctrl-C.
 #
@@ -66,12 +67,13 @@ awk 'BEGIN {
 }' >"$work/alarm.txt"
 
 # A weak signal: a small wave and a low bar, SpO2 94 or 95 after the first
-# seconds; every half minute the probe is off the finger for five seconds.
+# seconds; every minute the probe is off the finger for twenty seconds, long
+# enough for the technical alarm "Check probe" (after 10 s) to show for ten.
 awk 'BEGIN {
-  for (c = 0; c < 7200; c += 30) {
+  for (c = 0; c < 7200; c += 60) {
     for (k = 0; k < 12; k++) printf "%d %d %d\n", c + k, c + k < 6 ? 97 + k % 2 : 94 + k % 2, 64 + k % 3
     printf "%d 0 0 probe-off\n", c + 12
-    for (k = 17; k < 30; k++) printf "%d %d %d\n", c + k, 94 + k % 2, 64 + k % 3
+    for (k = 32; k < 60; k++) printf "%d %d %d\n", c + k, 94 + k % 2, 64 + k % 3
   }
 }' >"$work/weak.txt"
 

@@ -28,3 +28,10 @@ public:
         return {std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
     }
 };
+
+// The process's machine clocks, for owners that live as long as anything.
+inline const AlarmClock& MachineAlarmClock()
+{
+    static const SystemAlarmClock clock;
+    return clock;
+}

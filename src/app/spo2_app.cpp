@@ -3,6 +3,9 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "alarm/alarm_center.h"
+#include "alarm/alarm_settings.h"
+#include "alarm/alarm_sound.h"
 #include "app/file_places.h"
 #include "app/message_box_hook.h"
 #include "app/program_dir.h"
@@ -70,6 +73,11 @@ bool SPO2FrmApp::OnInit()
                               wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxMINIMIZE_BOX |
                                   wxMAXIMIZE_BOX | wxCLOSE_BOX);
     g_mainFrame = frame;
+    // Sound only when the settings want it: then the sound server is looked
+    // for (and its absence shown in the bar).
+    const AlarmSettings alarmSettings = ReadAlarmSettings(*GetIniFile());
+    frame->UseAlarms(std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), alarmSettings,
+                                                   alarmSettings.sound ? MakeAlarmSoundOutput() : nullptr));
     SetTopWindow(frame);
     frame->SetMinSize(wxSize(800, 600));
     frame->SetSize(wxSize(800, 600));

@@ -284,6 +284,21 @@ void CDeviceDisplay::PaintArea(wxDC& dc, const wxRect& area)
             part.y - origin.y, wxCOPY);
 }
 
+void CDeviceDisplay::SetTechnicalAlarms(const wxString& noDataLine, const wxString& checkProbeLine)
+{
+    alarmLines.SetTechnical(noDataLine, checkProbeLine);
+    if (!noDataLine.empty())
+    {
+        const wxString noSpo2 = "--";
+        const wxString noPulse = "---";
+        spo2Display->Update(nullptr, &noSpo2);
+        pulseDisplay->Update(nullptr, &noPulse);
+        lastSpo2 = -1;
+        lastPulse = -1;
+    }
+    canvasStale = true;
+}
+
 int CDeviceDisplay::HandleChartPoint(const wxPoint& p)
 {
     const wxPoint l = p - origin;

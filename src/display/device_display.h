@@ -103,6 +103,12 @@ public:
     // onto dc at the same place, for a paint event. Nothing while inactive.
     void PaintArea(wxDC& dc, const wxRect& area);
 
+    // The technical alarm lines (empty: none). With a No data line the
+    // numbers go back to "--" and "---" until the next stored record: a value
+    // that is not current is not shown. Draws nothing: the caller paints the
+    // view afterwards.
+    void SetTechnicalAlarms(const wxString& noDataLine, const wxString& checkProbeLine);
+
     // An alarm condition held at the last stored record.
     bool HasAlarm() const { return alarmLines.HasAlarm(); }
 

@@ -26,9 +26,13 @@ namespace
 const wxSize BUTTON_SIZE(40, 40);
 const wxSize MENU_BUTTON_SIZE(21, 40);
 const wxSize LABEL_SIZE(100, 40);
-// The notice area fills the gap between the trend buttons and the print button.
-const wxPoint NOTICE_POS(324, 0);
-const wxSize NOTICE_SIZE(172, 40);
+// The gap between the trend buttons and the print button holds the audio
+// pause button and, after it, the notice area.
+const int AUDIO_BUTTON_X = 324;
+const wxPoint NOTICE_POS(368, 0);
+const wxSize NOTICE_SIZE(128, 40);
+const int AUDIO_TIP_ID = 10174;
+const int AUDIO_PAUSED_TIP_ID = 10175;
 
 // Tooltip text ids, in the order of the trend buttons.
 const int TREND_TIP_IDS[TREND_LENGTH_COUNT] = {10141, 10142, 10161, 10144};
@@ -60,6 +64,8 @@ void SPO2Frm::BuildControls()
         trendButtons[i] = MakeButton(commandPanel, ID_TREND_BUTTON_1 + i, 160 + 40 * i, BUTTON_SIZE,
                                      wxString::Format("WxBitmapButton%d", 6 + i), TREND_TIP_IDS[i]);
     printButton = MakeButton(commandPanel, ID_PRINT_BUTTON, 500, BUTTON_SIZE, "WxBitmapButton14", 10149);
+    audioButton = MakeButton(commandPanel, ID_AUDIO_BUTTON, AUDIO_BUTTON_X, BUTTON_SIZE, "WxBitmapButtonAudio",
+                             AUDIO_TIP_ID);
     infoText = new wxStaticText(commandPanel, ID_INFO_LABEL, "WxStaticText1", wxPoint(0, 0), LABEL_SIZE,
                                 wxST_NO_AUTORESIZE, "WxStaticText1");
     infoText->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS).Bold()));
@@ -97,6 +103,7 @@ void SPO2Frm::BuildControls()
     infoButton->SetBitmapDisabled(ResourceBitmapBundle("IInfoDisabled"));
     printButton->SetBitmapLabel(ResourceBitmapBundle("IPrint"));
     printButton->SetBitmapDisabled(ResourceBitmapBundle("IPrintDisabled"));
+    audioButton->SetBitmapLabel(ResourceBitmapBundle("IAudio"));
 
     UpdateCommandBar();
     // The panels get their places now, not only at the first size event.
@@ -261,7 +268,9 @@ void SPO2Frm::RefreshTexts()
         trendButtons[i]->SetToolTip(LangText(TREND_TIP_IDS[i]));
     printButton->SetToolTip(LangText(10149));
     infoButton->SetToolTip(LangText(10150));
+    audioButton->SetToolTip(LangText(audioPauseShown ? AUDIO_PAUSED_TIP_ID : AUDIO_TIP_ID));
     UpdateCommandBar();
+    UpdateAudioControls();
 }
 
 void SPO2Frm::OnDeviceButton(wxCommandEvent& event)
@@ -298,6 +307,12 @@ void SPO2Frm::OnMenuButton(wxCommandEvent&)
 
 void SPO2Frm::OnMenuCommand(wxCommandEvent& event)
 {
+    // Ctrl+M arrives as a menu command with the audio button's id.
+    if (event.GetId() == ID_AUDIO_BUTTON)
+    {
+        ToggleAudioPause();
+        return;
+    }
     if (event.GetId() == ID_MENU_CHOOSE_LANGUAGE && ChooseLanguage(this))
         RefreshTexts();
     else if (event.GetId() == ID_MENU_OPEN_RECORDING)

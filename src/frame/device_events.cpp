@@ -87,6 +87,8 @@ int SPO2Frm::ConnectSlot(int slot, int port, int baud)
     if (s.reader->IsOpen())
     {
         s.portNumber = port;
+        alarmRecords[slot] = s.ring->Count();
+        alarms->StartDevice(slot);
         SetSlotState(slot, SlotState::Live);
         NoteIdleSlots();
         return 1;
@@ -112,6 +114,9 @@ void SPO2Frm::CloseSlot(int n)
     {
         // Deleting the reader ends its thread, also one waiting for buffer space.
         slot.reader.reset();
+        // The alarm log is complete when the session is saved.
+        alarms->StopDevice(n);
+        technicalShown[n][0] = technicalShown[n][1] = false;
         SaveSessionFiles(n);
         slot.ring->Clear();
         slot.view->Reset();
@@ -203,6 +208,7 @@ void SPO2Frm::OnSlotBytesReady(wxCommandEvent& event)
     int decoded = 0;
     const int consumed = ScanFrames(buffer, slot.rxCount, [&](const uint8_t* frame5) {
         slot.ring->Decode(frame5);
+        FeedAlarms(n);
         // The 1st, 6th, 11th ... frame of the batch reaches the screen now;
         // the others only advance the view.
         if (++decoded % DRAW_EVERY == 1)

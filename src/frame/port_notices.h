@@ -10,6 +10,8 @@
 constexpr int NOTICE_NO_INSTANCE_LOCK = 0;
 // Key of the note that the settings file was too large to be read.
 constexpr int NOTICE_DAMAGED_SETTINGS = -1;
+// Key of the note that no sound server plays the alarms (beyond any port).
+constexpr int NOTICE_NO_ALARM_SOUND = 1000;
 
 // The short lines of the command bar's notice area: why a port cannot be
 // used (one line per port, replaced when the reason changes, gone when it

@@ -1,11 +1,19 @@
 #include "frame/spo2_frm.h"
 
+#include <wx/accel.h>
 #include <wx/icon.h>
 #include <wx/msgdlg.h>
 
 #include "frame/command_bar.h"
 #include "resources/images.h"
 #include "settings/ui_texts.h"
+
+namespace
+{
+// Technical alarms are timed in seconds; four looks a second keep the sound
+// and the bar within a quarter second of them.
+constexpr int ALARM_TIMER_MS = 250;
+} // namespace
 
 wxBEGIN_EVENT_TABLE(SPO2Frm, wxFrame)
     EVT_CLOSE(SPO2Frm::OnClose)
@@ -15,6 +23,8 @@ wxBEGIN_EVENT_TABLE(SPO2Frm, wxFrame)
     EVT_BUTTON(ID_PRINT_BUTTON, SPO2Frm::OnPrintButton)
     EVT_BUTTON(ID_INFO_BUTTON, SPO2Frm::OnInfoButton)
     EVT_BUTTON(ID_MENU_BUTTON, SPO2Frm::OnMenuButton)
+    EVT_BUTTON(ID_AUDIO_BUTTON, SPO2Frm::OnAudioButton)
+    EVT_TIMER(ID_ALARM_TIMER, SPO2Frm::OnAlarmTimer)
     EVT_MENU(wxID_ANY, SPO2Frm::OnMenuCommand)
     EVT_SIZE(SPO2Frm::OnSize)
     EVT_PAINT(SPO2Frm::OnPaint)
@@ -46,13 +56,19 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
     // defaults again, which costs more than copying the view areas.
     SetOwnForegroundColour(*wxBLACK);
     SetOwnFont(*wxNORMAL_FONT);
+    alarms = std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), AlarmSettings{}, nullptr);
     BuildControls();
     SetIcon(ResourceIcon("I0"));
+    wxAcceleratorEntry audioPauseKey(wxACCEL_CTRL, 'M', ID_AUDIO_BUTTON);
+    SetAcceleratorTable(wxAcceleratorTable(1, &audioPauseKey));
+    alarmTimer.SetOwner(this, ID_ALARM_TIMER);
+    alarmTimer.Start(ALARM_TIMER_MS);
     SetDetection(true);
 }
 
 SPO2Frm::~SPO2Frm()
 {
+    alarmTimer.Stop();
     for (auto& slot : slots)
     {
         slot->reader.reset();

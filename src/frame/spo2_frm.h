@@ -6,7 +6,9 @@
 
 #include <wx/frame.h>
 #include <wx/thread.h>
+#include <wx/timer.h>
 
+#include "alarm/alarm_center.h"
 #include "device/detection.h"
 #include "frame/device_slot.h"
 #include "frame/port_notices.h"
@@ -131,6 +133,19 @@ public:
     int SlotCount() const { return slotCount; }
     wxCriticalSection& FrameLock() { return frameLock; }
 
+    // The alarms of the slots (frame/alarm_events.cpp), fed by the data
+    // path: each session's start and end, every frame, and every stored
+    // record against the view's limits. Until UseAlarms, alarms are shown
+    // only (no sound), on the machine's clocks.
+    AlarmCenter& Alarms() { return *alarms; }
+    // Replaces the alarm center: the program's has its settings and sound,
+    // a test's a test clock. Sessions already running are watched anew.
+    void UseAlarms(std::unique_ptr<AlarmCenter> center);
+    // Audio pause of all alarms (the bar's button and Ctrl+M), and the bar's
+    // signs of the pause and of a missing sound server.
+    void ToggleAudioPause();
+    void UpdateAudioControls();
+
     void OnClose(wxCloseEvent& event);
 
 private:
@@ -152,6 +167,20 @@ private:
     // Ends the open information dialog of slot n's session, its typed
     // details kept in the slot's record for the save dialog.
     void EndSessionInfoOf(int n);
+
+    // Alarms (frame/alarm_events.cpp). The technical alarms each view shows,
+    // to see what changed; the records held against the limits so far.
+    std::unique_ptr<AlarmCenter> alarms;
+    bool technicalShown[SLOT_COUNT][2] = {};
+    unsigned alarmRecords[SLOT_COUNT] = {};
+    // Lets the alarms' time run (technical alarms, the pause) and keeps the
+    // bar's audio signs current.
+    wxTimer alarmTimer;
+    bool audioPauseShown = false;
+    void FeedAlarms(int n);
+    void ShowTechnicalAlarms(int n);
+    void OnAlarmTimer(wxTimerEvent& event);
+    void OnAudioButton(wxCommandEvent& event);
 
     // Device discovery (frame/device_events.cpp).
     void QueueDeviceControl(int value, long baud);
@@ -177,6 +206,7 @@ private:
     wxBitmapButton* infoButton = nullptr;
     wxBitmapButton* trendButtons[4] = {};
     wxBitmapButton* printButton = nullptr;
+    wxBitmapButton* audioButton = nullptr;
     void OnDeviceButton(wxCommandEvent& event);
     void OnAllDevicesButton(wxCommandEvent& event);
     void OnTrendButton(wxCommandEvent& event);

@@ -150,7 +150,8 @@ protected:
     bool StartDemo()
     {
         return demo.Start(sandbox.Dir(),
-                          {{"HOME", sandbox.Home()}, {"TMPDIR", scratch.Path()}, {"NO_AT_BRIDGE", "1"}});
+                          {{"HOME", sandbox.Home()}, {"TMPDIR", scratch.Path()}, {"NO_AT_BRIDGE", "1"},
+                           {"PULSE_SERVER", "unix:" + sandbox.Path("no-sound-server")}});
     }
 
     static bool ThreeLiveOneInAlarm(const MonitorScreen& s)

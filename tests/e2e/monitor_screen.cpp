@@ -1,5 +1,6 @@
 #include "monitor_screen.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -190,6 +191,28 @@ bool MonitorScreen::AlarmBoxShown(int slot) const
         if (!ringsAt(x, box.y, 0, 1))
             return false;
     return true;
+}
+
+int MonitorScreen::AlarmLineWidth(int slot, int line) const
+{
+    if (!IsWholeWindow())
+        return 0;
+    const wxRect chart = Chart(slot);
+    const int left = chart.x + (chart.width - 220) / 2;
+    const int top = chart.y + (chart.height - 110) / 2 + 5 + 18 * line;
+    int first = -1;
+    int last = -1;
+    for (int y = top; y < top + 18; ++y)
+        for (int x = left + 4; x < left + 216; ++x)
+        {
+            const unsigned char* p = Pixel(x, y);
+            if (p[0] > 200 && p[1] < 80 && p[2] < 80)
+            {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    return first < 0 ? 0 : last - first + 1;
 }
 
 bool MonitorScreen::ShowsNumbers(int slot, int idleSlot) const

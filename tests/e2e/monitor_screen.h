@@ -38,6 +38,8 @@ public:
 
     // The see-through alarm box lies over the slot's chart.
     bool AlarmBoxShown(int slot) const;
+    // Width of the red text of the alarm box's line (0 the header), or 0.
+    int AlarmLineWidth(int slot, int line) const;
     // The number boxes differ from those of an idle slot, which show the
     // placeholder dashes.
     bool ShowsNumbers(int slot, int idleSlot) const;

@@ -141,6 +141,11 @@ std::vector<int16_t> PrivateSoundServer::StopRecording()
 {
     EndChildProcess(m_recorder);
     m_recorder = -1;
+    return RecordingSoFar();
+}
+
+std::vector<int16_t> PrivateSoundServer::RecordingSoFar() const
+{
     const std::string bytes = ReadFileBytes(RecordingPath());
     std::vector<int16_t> samples(bytes.size() / sizeof(int16_t));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));

@@ -32,6 +32,8 @@ public:
     bool StartRecording(int timeoutMs = 10000);
     // Samples recorded so far.
     size_t RecordedSamples() const;
+    // The samples recorded so far, while the recording goes on.
+    std::vector<int16_t> RecordingSoFar() const;
     // Ends the recording; its samples.
     std::vector<int16_t> StopRecording();
 
