@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include <wx/datetime.h>
 #include <wx/filefn.h>
@@ -15,6 +17,9 @@
 
 namespace
 {
+constexpr const char* CSV_HEADER_LINE = "\"SPO2\",\"PULSE\"\r\n";
+constexpr uint32_t SAVE_BLOCK_RECORDS = 4096;
+
 wxString g_dataDirectory; // "" = Data in the program directory
 
 wxString JoinPath(const wxString& dir, const wxString& name)
@@ -67,8 +72,8 @@ public:
         static unsigned s_serial = 0;
         for (int attempt = 0; attempt < 100; ++attempt)
         {
-            m_tempPath = JoinPath(dir, wxString::Format(".spo2-save-%lu-%u.tmp",
-                                                        wxGetProcessId(), ++s_serial));
+            m_tempPath = JoinPath(dir, wxString::Format("%s%lu-%u%s", SAVE_TEMP_PREFIX,
+                                                        wxGetProcessId(), ++s_serial, SAVE_TEMP_EXT));
             if (m_file.Create(m_tempPath, false, wxS_DEFAULT))
                 return true;
             m_error = m_file.GetLastError();
@@ -205,26 +210,52 @@ bool WriteRingRecords(const CPacketRing& ring, wxFile& file, wxFileOffset offset
     return WriteAll(file, storage, sizeof(OxiPacket) * ring.Count());
 }
 
+void AppendCsvLine(std::string& text, const OxiPacket& record)
+{
+    char line[32];
+    std::snprintf(line, sizeof line, "\"%u\",\"%u\"\r\n", unsigned(record.bytes[4]),
+                  unsigned(record.bytes[3]));
+    text += line;
+}
+
 std::string SessionCsvText(const CPacketRing& ring)
 {
     const unsigned held = HeldRecordCount(ring);
-    std::string text = "\"SPO2\",\"PULSE\"\r\n";
+    std::string text = CSV_HEADER_LINE;
     text.reserve(text.size() + static_cast<size_t>(held) * 14);
-    char line[32];
     for (unsigned i = 0; i < held; ++i)
     {
         const OxiPacket* p = ring.Get(i);
         if (!p)
             break;
-        std::snprintf(line, sizeof line, "\"%u\",\"%u\"\r\n", unsigned(p->bytes[4]),
-                      unsigned(p->bytes[3]));
-        text += line;
+        AppendCsvLine(text, *p);
     }
     return text;
 }
 
+bool RingRecords::Read(uint32_t first, uint32_t n, OxiPacket* out, int* error) const
+{
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const OxiPacket* p = m_ring.Get(first + i);
+        if (!p)
+        {
+            *error = EINVAL;
+            return false;
+        }
+        out[i] = *p;
+    }
+    return true;
+}
+
 SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fileName,
                                      const PersonInfo& person, const CPacketRing& ring)
+{
+    return WriteSessionFiles(dataDir, fileName, person, RingRecords(ring));
+}
+
+SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fileName,
+                                     const PersonInfo& person, const SessionRecords& records)
 {
     // Failures reach the user through the result, not through wx's log.
     wxLogNull quiet;
@@ -246,17 +277,41 @@ SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fi
 
     if (!spo.Create(dataDir))
         return Failure(spo.FinalPath(), spo.Error());
-    const auto header = PersonInfoBytes(person);
-    bool ok = WriteAll(spo.File(), header.data(), header.size()) || spo.Failed();
-    if (ok && ring.Count() > 0)
-        ok = WriteRingRecords(ring, spo.File(), PERSON_INFO_SIZE) || spo.Failed();
-    if (!ok || !spo.Finish())
-        return Failure(spo.FinalPath(), spo.Error());
-
     if (!csv.Create(dataDir))
         return Failure(csv.FinalPath(), csv.Error());
-    const std::string table = SessionCsvText(ring);
-    if (!(WriteAll(csv.File(), table.data(), table.size()) || csv.Failed()) || !csv.Finish())
+
+    // The header always states the records that follow it.
+    const uint32_t count = records.Count();
+    PersonInfo stated = person;
+    stated.recordCount = count;
+    const auto header = PersonInfoBytes(stated);
+    if (!WriteAll(spo.File(), header.data(), header.size()))
+        return Failure(spo.FinalPath(), spo.File().GetLastError());
+    if (!WriteAll(csv.File(), CSV_HEADER_LINE, std::strlen(CSV_HEADER_LINE)))
+        return Failure(csv.FinalPath(), csv.File().GetLastError());
+
+    // Both files grow block by block from one pass over the records.
+    std::vector<OxiPacket> block(std::min<uint32_t>(count, SAVE_BLOCK_RECORDS));
+    std::string table;
+    table.reserve(block.size() * 14);
+    for (uint32_t first = 0; first < count;)
+    {
+        const uint32_t n = std::min<uint32_t>(count - first, SAVE_BLOCK_RECORDS);
+        int readError = 0;
+        if (!records.Read(first, n, block.data(), &readError))
+            return Failure(spo.FinalPath(), readError);
+        if (!WriteAll(spo.File(), block.data(), sizeof(OxiPacket) * n))
+            return Failure(spo.FinalPath(), spo.File().GetLastError());
+        table.clear();
+        for (uint32_t i = 0; i < n; ++i)
+            AppendCsvLine(table, block[i]);
+        if (!WriteAll(csv.File(), table.data(), table.size()))
+            return Failure(csv.FinalPath(), csv.File().GetLastError());
+        first += n;
+    }
+    if (!spo.Finish())
+        return Failure(spo.FinalPath(), spo.Error());
+    if (!csv.Finish())
         return Failure(csv.FinalPath(), csv.Error());
 
     if (!spo.MoveIntoPlace())

@@ -17,6 +17,9 @@
 
 constexpr const char* SESSION_FILE_EXT = ".spo";
 constexpr const char* TABLE_FILE_EXT = ".csv";
+// Temporary files of a save: SAVE_TEMP_PREFIX, process id, serial, SAVE_TEMP_EXT.
+constexpr const char* SAVE_TEMP_PREFIX = ".spo2-save-";
+constexpr const char* SAVE_TEMP_EXT = ".tmp";
 
 // Directory the session files go to: "Data" in the program directory,
 // unless SetSessionDataDirectory chose another one (tests do).
@@ -48,6 +51,34 @@ bool WriteRingRecords(const CPacketRing& ring, wxFile& file, wxFileOffset offset
 // oldest first, CR LF line ends.
 std::string SessionCsvText(const CPacketRing& ring);
 
+// The records of one session, oldest first, as the session files take them:
+// from the ring while the session is short, or from the session's journal,
+// which holds the whole session however long it ran.
+class SessionRecords
+{
+public:
+    virtual ~SessionRecords() = default;
+    virtual uint32_t Count() const = 0;
+    // Copies records first .. first + n - 1 into out; false with *error set
+    // (errno) when they cannot be read.
+    virtual bool Read(uint32_t first, uint32_t n, OxiPacket* out, int* error) const = 0;
+};
+
+// The records a ring holds: Get(0), Get(1), ...
+class RingRecords : public SessionRecords
+{
+public:
+    explicit RingRecords(const CPacketRing& ring) : m_ring(ring) {}
+    uint32_t Count() const override { return HeldRecordCount(m_ring); }
+    bool Read(uint32_t first, uint32_t n, OxiPacket* out, int* error) const override;
+
+private:
+    const CPacketRing& m_ring;
+};
+
+// One line of the table file for a record: SpO2, then pulse rate.
+void AppendCsvLine(std::string& text, const OxiPacket& record);
+
 struct SessionWriteResult
 {
     bool ok = false;
@@ -62,6 +93,11 @@ struct SessionWriteResult
 // file. The pair is written whole or not at all: on any failure the
 // temporary files are removed, a file already renamed into place is removed
 // again, and the result names the file that failed and why.
-// person must already carry the record count and start time of the ring.
+// person must already carry the start time; its record count is set from
+// the records written.
+// The records are copied in blocks, so a session of any length is saved
+// with bounded memory.
+SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fileName,
+                                     const PersonInfo& person, const SessionRecords& records);
 SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fileName,
                                      const PersonInfo& person, const CPacketRing& ring);

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "device/oxi_packet.h"
+#include "session/person_info.h"
+
+// The journal of one running session (format in journal_file.h): every
+// stored record is handed over as it is stored, and a thread of the
+// journal's own writes the records out every second and syncs them to the
+// disk every JOURNAL_SYNC_SECONDS, so the caller never waits for the disk.
+//
+// A journal that cannot be written (disk full, read-only) stops taking
+// records and says so once through TakeFailure(); recording goes on
+// without it.
+//
+// Thread rules: every member function is for the one owning thread (the
+// GUI thread in the program); Append and SetPerson only take a short lock.
+// Sync, Close and Remove wait for the journal's thread.
+constexpr int JOURNAL_FLUSH_MS = 1000;
+constexpr int JOURNAL_SYNC_SECONDS = 10;
+
+class SessionJournal
+{
+public:
+    // Creates the journal file in dir (made when missing) on the journal's
+    // thread; the name holds the port and start, so sessions never share one.
+    SessionJournal(const wxString& dir, int port, int64_t startTime, const PersonInfo& person);
+    ~SessionJournal();  // Close()
+    SessionJournal(const SessionJournal&) = delete;
+    SessionJournal& operator=(const SessionJournal&) = delete;
+
+    void Append(const OxiPacket& record);
+    // The patient details to keep in the header from now on.
+    void SetPerson(const PersonInfo& person);
+    // Writes everything handed over and syncs it to the disk; false when the
+    // journal has failed.
+    bool Sync();
+    // Syncs and closes; the file stays.
+    void Close();
+    // Closes and deletes the file.
+    void Remove();
+
+    const wxString& Path() const { return m_path; }
+    int Port() const { return m_port; }
+    int64_t StartTime() const { return m_startTime; }
+    // Records handed over so far.
+    uint32_t RecordCount() const { return m_handedOver; }
+    bool HasFailed() const { return m_failed; }
+    // The failure's text (path and reason) the first time it is asked after
+    // the journal failed; "" otherwise.
+    wxString TakeFailure();
+
+private:
+    void Run();
+    bool OpenFile();
+    bool WritePending(std::vector<OxiPacket>& records, bool personChanged, const PersonInfo& person);
+    void Fail(int error);
+    void Stop();
+
+    wxString m_dir;
+    wxString m_path;
+    int m_port;
+    int64_t m_startTime;
+    uint32_t m_handedOver = 0;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::vector<OxiPacket> m_pending;  // guarded by m_mutex
+    PersonInfo m_person;               // guarded by m_mutex
+    bool m_personChanged = true;       // guarded by m_mutex
+    bool m_stop = false;               // guarded by m_mutex
+    uint64_t m_syncRequests = 0;       // guarded by m_mutex
+    uint64_t m_syncsDone = 0;          // guarded by m_mutex
+    std::atomic<bool> m_failed{false};
+    bool m_failureTaken = false;
+    wxString m_failureText;  // set by the thread before m_failed
+    std::thread m_thread;
+    bool m_closed = false;
+};

@@ -1,0 +1,90 @@
+#include "session/session_recording.h"
+
+#include "session/journal_file.h"
+
+void SessionRecording::Begin(const wxString& journalDir, int port)
+{
+    Abandon();
+    m_begun = true;
+    m_dir = journalDir;
+    m_port = port;
+    m_lastCount = 0;
+    m_stored = 0;
+    m_person = PersonInfo();
+}
+
+void SessionRecording::NoteDecoded(const CPacketRing& ring)
+{
+    if (!m_begun || ring.Count() == m_lastCount)
+        return;
+    m_lastCount = ring.Count();
+    const OxiPacket* latest = ring.Latest();
+    if (!latest)
+        return;
+    if (!m_journal)
+        m_journal = std::make_unique<SessionJournal>(m_dir, m_port, ring.LastStoreTime() - 1, m_person);
+    m_journal->Append(*latest);
+    ++m_stored;
+}
+
+void SessionRecording::SetPerson(const PersonInfo& person)
+{
+    m_person = person;
+    if (m_journal)
+        m_journal->SetPerson(person);
+}
+
+bool SessionRecording::Sync()
+{
+    return m_journal && m_journal->Sync();
+}
+
+void SessionRecording::Close()
+{
+    if (m_journal)
+        m_journal->Close();
+}
+
+void SessionRecording::Discard()
+{
+    if (m_journal)
+        m_journal->Remove();
+    m_journal.reset();
+    m_begun = false;
+    m_lastCount = 0;
+    m_stored = 0;
+}
+
+void SessionRecording::Abandon()
+{
+    if (m_journal)
+        m_journal->Close();
+    m_journal.reset();
+    m_begun = false;
+    m_lastCount = 0;
+    m_stored = 0;
+}
+
+std::unique_ptr<SessionRecords> SessionRecording::RecordsToSave(const CPacketRing& ring)
+{
+    if (m_journal && !m_journal->HasFailed() && m_journal->RecordCount() == m_stored)
+    {
+        JournalInfo info;
+        if (m_journal->Sync() && ReadJournalInfo(m_journal->Path(), &info) &&
+            info.recordCount == m_stored)
+            return std::make_unique<FileRecords>(JournalRecords(info));
+    }
+    return std::make_unique<RingRecords>(ring);
+}
+
+wxString SessionRecording::StartText(const CPacketRing& ring) const
+{
+    if (m_journal && !m_journal->HasFailed())
+        return FormatJournalStart(m_journal->StartTime());
+    return FormatSessionStart(ring);
+}
+
+wxString SessionRecording::TakeFailure()
+{
+    return m_journal ? m_journal->TakeFailure() : wxString();
+}

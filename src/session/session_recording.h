@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <wx/string.h>
+
+#include "device/packet_ring.h"
+#include "session/person_info.h"
+#include "session/session_files.h"
+#include "session/session_journal.h"
+
+// What one device session keeps beyond its ring: the journal on disk,
+// opened with the session's first stored record, and where the session
+// files take their records from when the session ends. The ring keeps the
+// two hours the display needs; the journal the whole session.
+//
+// Thread rules: the thread that feeds the ring (the GUI thread in the
+// program) calls everything; nothing here waits for the disk except Sync,
+// Close and Discard, which wait for the journal's thread.
+class SessionRecording
+{
+public:
+    // A session starts on the port; its journal goes into journalDir.
+    void Begin(const wxString& journalDir, int port);
+    bool HasBegun() const { return m_begun; }
+
+    // After a frame was decoded into the ring: the record it stored, if it
+    // stored one, goes to the journal.
+    void NoteDecoded(const CPacketRing& ring);
+    // The patient details for the journal's header.
+    void SetPerson(const PersonInfo& person);
+
+    // Writes out and syncs what the journal has been given.
+    bool Sync();
+    // The session has ended: the journal is synced and closed; the file
+    // stays until Discard, so a process that dies now loses nothing.
+    void Close();
+    // Saved or declined: the journal is deleted and the recording is empty.
+    void Discard();
+    // Closes the journal and forgets it; the file stays for the next start.
+    void Abandon();
+
+    // The records for the session files: the journal when it holds every
+    // record of the session, else the ring's (the journal failed).
+    std::unique_ptr<SessionRecords> RecordsToSave(const CPacketRing& ring);
+    // The start as the session files state it: the second before the first
+    // record, also for sessions longer than the ring.
+    wxString StartText(const CPacketRing& ring) const;
+
+    // The journal's failure, once (see SessionJournal::TakeFailure).
+    wxString TakeFailure();
+    bool JournalHasFailed() const { return m_journal && m_journal->HasFailed(); }
+    const SessionJournal* Journal() const { return m_journal.get(); }
+
+private:
+    bool m_begun = false;
+    wxString m_dir;
+    int m_port = 0;
+    unsigned m_lastCount = 0;
+    uint32_t m_stored = 0;  // records this session stored
+    PersonInfo m_person;
+    std::unique_ptr<SessionJournal> m_journal;
+};
