@@ -1,5 +1,9 @@
 #include "app/spo2_app.h"
 
+#include <csignal>
+#include <cstdlib>
+
+#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -13,6 +17,7 @@
 #include "frame/spo2_frm.h"
 #include "print/print_defaults.h"
 #include "session/session_files.h"
+#include "session/session_recovery.h"
 #include "settings/ini_file.h"
 #include "settings/language_file.h"
 #include "settings/ui_texts.h"
@@ -25,6 +30,20 @@ namespace
 bool s_secondInstance = false;
 const int TEXT_NO_INSTANCE_LOCK = 10243;
 const int TEXT_DAMAGED_SETTINGS = 10245;
+
+// Called by the event loop, not inside the signal itself.
+void EndOnSignal(int)
+{
+    if (g_mainFrame)
+        g_mainFrame->ShutDownKeepingJournals();
+    // Inside a modal dialog the window cannot go away in order; the
+    // journals are on the disk and nothing else is left to keep.
+    if (wxEventLoopBase::GetActive() != wxTheApp->GetMainLoop() || !g_mainFrame)
+        std::_Exit(0);
+    g_mainFrame->Destroy();
+    g_mainFrame = nullptr;
+    wxTheApp->ExitMainLoop();
+}
 }
 
 bool EndedAsSecondInstance()
@@ -90,6 +109,17 @@ bool SPO2FrmApp::OnInit()
         wxLogWarning("%s", wxString(LangText(TEXT_NO_INSTANCE_LOCK)));
         frame->SetNotice(NOTICE_NO_INSTANCE_LOCK, LangText(TEXT_NO_INSTANCE_LOCK));
     }
+
+    // Sessions a run ended without saving are offered before any device is
+    // looked for, so no new session starts beside them.
+    frame->SetDetection(false);
+    OfferLeftSessions(frame, SessionDataDirectory());
+    frame->SetDetection(true);
+
+    // Logout and shutdown end the program without questions; the journals
+    // keep the sessions for the next start.
+    SetSignalHandler(SIGTERM, EndOnSignal);
+    SetSignalHandler(SIGHUP, EndOnSignal);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "frame/command_bar.h"
 
 #include <wx/bmpbuttn.h>
+#include <wx/accel.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -105,6 +106,14 @@ void SPO2Frm::BuildControls()
     printButton->SetBitmapDisabled(ResourceBitmapBundle("IPrintDisabled"));
     audioButton->SetBitmapLabel(ResourceBitmapBundle("IAudio"));
 
+    // The key of "End session" works wherever the focus is in the window.
+    wxAcceleratorEntry endSession;
+    if (endSession.FromString(END_SESSION_SHORTCUT))
+    {
+        endSession.Set(endSession.GetFlags(), endSession.GetKeyCode(), ID_MENU_END_SESSION);
+        SetAcceleratorTable(wxAcceleratorTable(1, &endSession));
+    }
+
     UpdateCommandBar();
     // The panels get their places now, not only at the first size event.
     LayoutViews(wxRect(wxPoint(0, 0), GetClientSize()));
@@ -128,6 +137,8 @@ void SPO2Frm::UpdateCommandBar()
     DeviceSlot& slot = Slot(selectedDevice);
     const bool live = IsLive(slot);
     slot.infoLabel = SlotInfoLabel(selectedDevice, live, slot.portNumber, slot.person.NameText());
+    if (!slot.journalFailure.empty())
+        slot.infoLabel += "\r\n" + wxString(LangText(10232)) + " " + slot.journalFailure;
     // Shown as it stands: an '&' in a name is no mnemonic.
     infoText->SetLabelText(slot.infoLabel);
     infoText->Wrap(infoText->GetSize().x);
@@ -253,6 +264,9 @@ void SPO2Frm::ShowOptionsMenu()
     wxMenu menu;
     menu.Append(ID_MENU_CHOOSE_LANGUAGE, LangText(10169), "", wxITEM_NORMAL);
     menu.Append(ID_MENU_OPEN_RECORDING, LangText(10190), "", wxITEM_NORMAL);
+    menu.Append(ID_MENU_END_SESSION, wxString(LangText(10230)) + "\t" + END_SESSION_SHORTCUT, "",
+                wxITEM_NORMAL);
+    menu.Enable(ID_MENU_END_SESSION, Slot(selectedDevice).reader != nullptr);
     wxPoint below = menuButton->GetScreenPosition();
     below.y += menuButton->GetSize().y;
     PopupMenu(&menu, ScreenToClient(below));
@@ -317,6 +331,8 @@ void SPO2Frm::OnMenuCommand(wxCommandEvent& event)
         RefreshTexts();
     else if (event.GetId() == ID_MENU_OPEN_RECORDING)
         OpenRecordingDialog(this);
+    else if (event.GetId() == ID_MENU_END_SESSION)
+        EndSession(selectedDevice);
 }
 
 void SPO2Frm::ShowPortNotice(const PortNotice& notice)

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <thread>
 
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 #include "device/oxi_packet.h"
 #include "frame/spo2_frm.h"
+#include "session/journal_file.h"
 #include "settings/ui_texts.h"
 
 const wxEventType EVT_SERIAL_BYTES = wxNewEventType();
@@ -89,6 +91,9 @@ int SPO2Frm::ConnectSlot(int slot, int port, int baud)
         s.portNumber = port;
         alarmRecords[slot] = s.ring->Count();
         alarms->StartDevice(slot);
+        s.baud = baud;
+        s.recording.Begin(JournalDirectory(SessionDataDirectory()), port);
+        s.journalFailure.clear();
         SetSlotState(slot, SlotState::Live);
         NoteIdleSlots();
         return 1;
@@ -117,7 +122,11 @@ void SPO2Frm::CloseSlot(int n)
         // The alarm log is complete when the session is saved.
         alarms->StopDevice(n);
         technicalShown[n][0] = technicalShown[n][1] = false;
+        // The journal stays on disk until the user has saved or declined.
+        slot.recording.Close();
         SaveSessionFiles(n);
+        slot.recording.Discard();
+        slot.journalFailure.clear();
         slot.ring->Clear();
         slot.view->Reset();
         // Bytes left over belong to the ended session, not to the next device.
@@ -134,6 +143,32 @@ void SPO2Frm::CloseSlot(int n)
 
     if (wasEnabled)
         SetDetection(true);
+}
+
+void SPO2Frm::EndSession(int n)
+{
+    if (n < 0 || n >= slotCount || !slots[n]->reader)
+        return;
+    const int port = slots[n]->portNumber;
+    const int baud = slots[n]->baud;
+    // Detection stays off until the port is this slot's again, so no other
+    // slot can take the device meanwhile.
+    const bool wasEnabled = detectionEnabled;
+    SetDetection(false);
+    CloseSlot(n);
+    ConnectSlot(n, port, baud);
+    if (wasEnabled)
+        SetDetection(true);
+}
+
+void SPO2Frm::ShutDownKeepingJournals()
+{
+    SetDetection(false);
+    for (auto& slot : slots)
+    {
+        slot->reader.reset();
+        slot->recording.Abandon();
+    }
 }
 
 void SPO2Frm::PaintViewNow(int n)
@@ -209,6 +244,7 @@ void SPO2Frm::OnSlotBytesReady(wxCommandEvent& event)
     const int consumed = ScanFrames(buffer, slot.rxCount, [&](const uint8_t* frame5) {
         slot.ring->Decode(frame5);
         FeedAlarms(n);
+        slot.recording.NoteDecoded(*slot.ring);
         // The 1st, 6th, 11th ... frame of the batch reaches the screen now;
         // the others only advance the view.
         if (++decoded % DRAW_EVERY == 1)
@@ -227,6 +263,15 @@ void SPO2Frm::OnSlotBytesReady(wxCommandEvent& event)
     {
         std::memmove(buffer, buffer + consumed, static_cast<size_t>(slot.rxCount - consumed));
         slot.rxCount -= consumed;
+    }
+    // A journal that stopped working is said once, beside the slot's label;
+    // recording goes on in the ring.
+    const wxString failure = slot.recording.TakeFailure();
+    if (!failure.empty())
+    {
+        slot.journalFailure = failure;
+        wxLogMessage("%s", failure);
+        UpdateCommandBar();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "device/serial_reader.h"
 #include "display/device_display.h"
 #include "session/person_info.h"
+#include "session/session_recording.h"
 
 constexpr int SLOT_COUNT = 4;
 constexpr int RX_BUFFER_SIZE = 512;
@@ -36,9 +37,14 @@ struct DeviceSlot
     std::unique_ptr<unsigned char[]> rxBuffer;
     int rxCount = 0;
     PersonInfo person;
+    // The journal of the live session and where its files take their records.
+    SessionRecording recording;
+    // Why the journal stopped, shown with the slot's label; "" while it works.
+    wxString journalFailure;
     wxString fileName;
     wxString infoLabel;
     int portNumber = 0;
+    int baud = 0;
     SlotState state = SlotState::Idle;
     int trendSeconds = 600;
 };

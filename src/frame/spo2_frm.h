@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include <wx/frame.h>
 #include <wx/thread.h>
@@ -29,6 +30,8 @@ constexpr int CONNECT_REQUEST_BASE = 256;
 constexpr int PORT_FAILURE_BASE = 512;
 constexpr int READY_THRESHOLD = 10;
 constexpr int DRAW_EVERY = 5;
+// Ends the selected device's session ("End session" in the options menu).
+constexpr const char* END_SESSION_SHORTCUT = "Ctrl+E";
 
 class NewPersonDlg;
 class wxBitmapButton;
@@ -107,6 +110,13 @@ public:
     // Ends the slot's session: the reader stops, the user may save, the
     // slot becomes Idle. Detection is stopped meanwhile.
     void CloseSlot(int n);
+    // Ends the slot's session as an unplug does (save question, files, slot
+    // Idle) while the device stays connected: the same port is opened again
+    // in the same slot, and its next frames start a new session.
+    void EndSession(int n);
+    // The process is asked to end (SIGTERM, SIGHUP): no question; every
+    // journal is synced and kept, so the next start offers the sessions.
+    void ShutDownKeepingJournals();
     // Detection timing used from the next StartDetection on (tests shorten it).
     void SetDetectionTiming(const DetectionTiming& timing) { detectionTiming = timing; }
 
@@ -122,7 +132,9 @@ public:
     void RefreshSessionHeader(int n);
     static wxString SessionStartText(const CPacketRing& ring);
     // True when the user chose to save; Slot(n).fileName then holds the name.
-    bool AskSaveSession(int n);
+    // With typed, the dialog shows the details typed into it before, when
+    // there are any, and typed receives the details typed this time.
+    bool AskSaveSession(int n, std::optional<PersonDetails>* typed = nullptr);
     // Asks and writes; a failed write is reported and the question comes
     // back, so the records are kept until saved or declined by the user.
     void SaveSessionFiles(int n);

@@ -156,6 +156,19 @@ void NewPersonDlg::FillFromPersonInfo(const PersonInfo* person)
         m_sexChoice->SetSelection(1);
 }
 
+void NewPersonDlg::FillFromDetails(const PersonDetails& details, const wxString& fileName)
+{
+    m_nameField->ChangeValue(details.name);
+    m_ageField->ChangeValue(details.age);
+    m_heightField->ChangeValue(details.height);
+    m_weightField->ChangeValue(details.weight);
+    m_commentsField->ChangeValue(details.comments);
+    m_sexChoice->SetValue(details.sex);
+    // The name has not changed since the file name was chosen: keep it.
+    m_lastName = details.name;
+    m_fileField->ChangeValue(fileName);
+}
+
 PersonDetails NewPersonDlg::GetDetails() const
 {
     PersonDetails d;

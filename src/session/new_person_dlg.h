@@ -54,6 +54,9 @@ public:
     // Information mode: the figures of the running session, shown under
     // the details.
     void SetFiguresText(const wxString& text);
+    // The fields exactly as typed before (a failed save asks again), and the
+    // file name chosen then.
+    void FillFromDetails(const PersonDetails& details, const wxString& fileName);
 
     // Results, valid after ShowModal returned wxID_OK.
     bool IsRealTime() const { return m_realTime; }

@@ -11,6 +11,7 @@
 void SPO2Frm::TakePersonInfo(int n, const NewPersonDlg& dlg)
 {
     FillPersonInfo(Slot(n).person, dlg.GetDetails());
+    Slot(n).recording.SetPerson(Slot(n).person);
 }
 
 void SPO2Frm::RefreshSessionHeader(int n)
@@ -30,17 +31,22 @@ bool SPO2Frm::WriteRecords(const CPacketRing& ring, wxFile& file, int offset)
     return WriteRingRecords(ring, file, offset);
 }
 
-bool SPO2Frm::AskSaveSession(int n)
+bool SPO2Frm::AskSaveSession(int n, std::optional<PersonDetails>* typed)
 {
     DeviceSlot& slot = Slot(n);
     NewPersonDlg dlg(this, 1, FormatLangText(10158, n + 1), wxDefaultPosition, wxDefaultSize,
                      wxCAPTION);
     dlg.SetSaveMode();
-    dlg.FillFromPersonInfo(&slot.person);
+    if (typed && typed->has_value())
+        dlg.FillFromDetails(**typed, slot.fileName);
+    else
+        dlg.FillFromPersonInfo(&slot.person);
     if (dlg.ShowModal() != wxID_OK || !dlg.IsRealTime())
         return false;
 
     TakePersonInfo(n, dlg);
+    if (typed)
+        *typed = dlg.GetDetails();
     if (!dlg.IsSaveChosen())
     {
         slot.fileName = "";
@@ -59,11 +65,17 @@ void SPO2Frm::SaveSessionFiles(int n)
 
     // The records are given up only when the user declines to save: after a
     // failed write the user is told why and asked again.
-    while (AskSaveSession(n) && !slot.fileName.empty())
+    // After a failed write the dialog comes back as the user left it.
+    std::optional<PersonDetails> typed;
+    while (AskSaveSession(n, &typed) && !slot.fileName.empty())
     {
-        RefreshSessionHeader(n);
+        // The whole session: from the journal, or the ring's two hours when
+        // the journal could not be written.
+        slot.person.SetStartTime(slot.recording.StartText(*slot.ring));
+        const std::unique_ptr<SessionRecords> records = slot.recording.RecordsToSave(*slot.ring);
+        slot.person.recordCount = records->Count();
         const SessionWriteResult result =
-            WriteSessionFiles(SessionDataDirectory(), slot.fileName, slot.person, *slot.ring);
+            WriteSessionFiles(SessionDataDirectory(), slot.fileName, slot.person, *records);
         if (result.ok)
             break;
         wxMessageBox(result.failedPath + "\n" + result.reason, "",

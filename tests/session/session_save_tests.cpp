@@ -194,13 +194,20 @@ TEST_F(SessionSave, DirectoryInTheWayIsReportedAndAskedAgain)
     wxTEST_DIALOG(frame->SaveSessionFiles(0),
                   ExpectPersonDlg([](NewPersonDlg* dlg) {
                       Type(dlg, "WxEdit_NAME", "Bo");
+                      Type(dlg, "WxEdit_Height", "170");
                       Type(dlg, "WxEditFile", "abc");
                       ClickOk(dlg);
                   }),
                   FailureReport(DataFile("abc.csv")),
                   ExpectPersonDlg([](NewPersonDlg* dlg) {
-                      // The details typed before are still there.
+                      // Everything typed before is still there as typed,
+                      // the empty counts and the chosen file name too.
                       EXPECT_EQ(FieldText(dlg, "WxEdit_NAME"), "Bo");
+                      EXPECT_EQ(FieldText(dlg, "WxEdit_Age"), "");
+                      EXPECT_EQ(FieldText(dlg, "WxEdit_Height"), "170");
+                      EXPECT_EQ(FieldText(dlg, "WxEdit_Weight"), "");
+                      RunUpdateUi(dlg);
+                      EXPECT_EQ(FieldText(dlg, "WxEditFile"), "abc");
                       Type(dlg, "WxEditFile", "abd");
                       ClickOk(dlg);
                   }));

@@ -7,9 +7,11 @@
 #include <wx/log.h>
 #include <wx/modalhook.h>
 
+#include "session/session_files.h"
 #include "test_hooks.h"
 #include "test_support.h"
 #include "test_modal_hook.h"
+#include "test_support.h"
 
 void InstallTestAssertHandler()
 {
@@ -64,6 +66,11 @@ int main(int argc, char** argv)
     InstallTestAssertHandler();
     if (!wxTheApp->CallOnInit())
         return 1;
+
+    // Sessions recorded by the tests' frames keep their journals and files
+    // in a directory of this run, never beside the test program.
+    TempDir data;
+    SetSessionDataDirectory(data.File("Data"));
 
     int rc = 0;
     {

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <wx/datetime.h>
+#include <wx/filefn.h>
+
+#include "dialog_driver.h"
+#include "session/journal_file.h"
+#include "session/session_journal.h"
+#include "session/session_recovery.h"
+#include "session_test_support.h"
+#include "settings/ui_texts.h"
+#include "test_support.h"
+
+namespace
+{
+constexpr int64_t START = 1700000000;
+
+OxiPacket Record(int spo2, int pulse)
+{
+    OxiPacket p{};
+    p.bytes[3] = static_cast<uint8_t>(pulse);
+    p.bytes[4] = static_cast<uint8_t>(spo2);
+    return p;
+}
+
+std::string Bytes(const std::vector<OxiPacket>& records)
+{
+    return std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(OxiPacket));
+}
+
+wxString StartText(int64_t t)
+{
+    return wxDateTime(static_cast<time_t>(t)).Format("%c");
+}
+
+// A session left on disk by a run that died: its journal, as the running
+// program writes it.
+std::vector<OxiPacket> LeaveJournal(const std::string& data, int port, int64_t start, const PersonInfo& person,
+                                    int records)
+{
+    std::vector<OxiPacket> sent;
+    SessionJournal journal(JournalDirectory(data), port, start, person);
+    for (int i = 0; i < records; ++i)
+    {
+        sent.push_back(Record(95, 60 + i));
+        journal.Append(sent.back());
+    }
+    journal.Close();
+    return sent;
+}
+
+ExpectPersonDlg SaveAs(const wxString& title, const wxString& name, const wxString& fileName)
+{
+    return ExpectPersonDlg([=](NewPersonDlg* dlg) {
+        EXPECT_EQ(dlg->GetTitle(), title);
+        EXPECT_EQ(FieldText(dlg, "WxEdit_NAME"), name);
+        for (const char* field : {"WxEdit_Age", "WxEdit_Height", "WxEdit_Weight"})
+            Type(dlg, field, "");
+        RunUpdateUi(dlg);
+        Type(dlg, "WxEditFile", fileName);
+        ClickOk(dlg);
+    });
+}
+} // namespace
+
+// Two sessions left by a killed run, one of them torn in its last record:
+// one dialog each, oldest first, titled with port and start and filled with
+// the recorded details; both saved whole, the journals gone.
+TEST(SessionRecovery, EachLeftSessionIsOfferedAndSaved)
+{
+    TempDir tmp;
+    const std::string data = tmp.File("Data");
+    PersonInfo ann;
+    ann.SetName("Ann");
+    const auto first = LeaveJournal(data, 3, START, ann, 5);
+    const auto second = LeaveJournal(data, 4, START + 60, PersonInfo(), 3);
+    const std::vector<JournalInfo> journals = FindJournals(data);
+    ASSERT_EQ(journals.size(), 2u);
+    ASSERT_TRUE(WriteFileBytes(journals[0].path.ToStdString(),
+                               ReadFileBytes(journals[0].path.ToStdString()) + "\x80\x01"));
+
+    const wxString prefix = LangText(10231);
+    wxTEST_DIALOG(OfferLeftSessions(nullptr, data),
+                  SaveAs(prefix + " COM3, " + StartText(START), "Ann", "ann"),
+                  SaveAs(prefix + " COM4, " + StartText(START + 60), "", "other"));
+
+    const std::string spo = ReadFileBytes(data + "/ann.spo");
+    ASSERT_EQ(spo.size(), 664u + 5 * 5);
+    const PersonInfo header = PersonInfoFromBytes(reinterpret_cast<const uint8_t*>(spo.data()));
+    EXPECT_EQ(header.recordCount, 5u);
+    EXPECT_EQ(header.NameText(), "Ann");
+    EXPECT_EQ(header.StartTimeText(), StartText(START).Left(31));
+    EXPECT_EQ(spo.substr(664), Bytes(first));
+    EXPECT_EQ(ReadFileBytes(data + "/other.spo").substr(664), Bytes(second));
+    EXPECT_EQ(ReadFileBytes(data + "/other.csv"),
+              "\"SPO2\",\"PULSE\"\r\n\"95\",\"60\"\r\n\"95\",\"61\"\r\n\"95\",\"62\"\r\n");
+    EXPECT_EQ(ListDirectory(data + "/.journal"), "");
+}
+
+// A kill during the save's rename leaves the journal, the session file
+// already in place and the table still under its temporary name: the
+// session is offered again (under a new name, as the old one is taken),
+// and the temporary files go.
+TEST(SessionRecovery, KillDuringTheSaveOffersTheSessionAgain)
+{
+    TempDir tmp;
+    const std::string data = tmp.File("Data");
+    const auto sent = LeaveJournal(data, 2, START, PersonInfo(), 4);
+    JournalInfo journal = FindJournals(data).at(0);
+    PersonInfo header;
+    header.SetStartTime(StartText(START));
+    ASSERT_TRUE(WriteSessionFiles(data, "half", header, JournalRecords(journal)).ok);
+    ASSERT_EQ(std::rename((data + "/half.csv").c_str(), (data + "/.spo2-save-1-1.tmp").c_str()), 0);
+    ASSERT_EQ(std::rename((data + "/half.spo").c_str(), (data + "/.spo2-save-1-2.tmp").c_str()), 0);
+    ASSERT_TRUE(WriteFileBytes(data + "/half.spo", ReadFileBytes(data + "/.spo2-save-1-2.tmp")));
+
+    wxTEST_DIALOG(OfferLeftSessions(nullptr, data),
+                  SaveAs(wxString(LangText(10231)) + " COM2, " + StartText(START), "", "again"));
+    EXPECT_EQ(ReadFileBytes(data + "/again.spo").substr(664), Bytes(sent));
+    EXPECT_EQ(ListDirectory(data), ".journal again.csv again.spo half.spo");
+    EXPECT_EQ(ListDirectory(data + "/.journal"), "");
+}
+
+// Without a journal (it could not be written), a complete temporary session
+// file is the session: it is offered. Declining asks first, then removes it.
+TEST(SessionRecovery, TemporarySessionFileIsOfferedAndCanBeDeclined)
+{
+    TempDir tmp;
+    const std::string data = tmp.File("Data");
+    TestRing t;
+    for (int i = 0; i < 6; ++i)
+        t.Add(96, 70 + i);
+    PersonInfo header;
+    header.SetName("Bo");
+    header.SetStartTime(FormatSessionStart(t.ring));
+    ASSERT_TRUE(WriteSessionFiles(data, "x", header, t.ring).ok);
+    ASSERT_EQ(std::rename((data + "/x.spo").c_str(), (data + "/.spo2-save-7-1.tmp").c_str()), 0);
+    ASSERT_EQ(std::rename((data + "/x.csv").c_str(), (data + "/.spo2-save-7-2.tmp").c_str()), 0);
+
+    wxTEST_DIALOG(OfferLeftSessions(nullptr, data),
+                  ExpectPersonDlg([&](NewPersonDlg* dlg) {
+                      EXPECT_EQ(dlg->GetTitle(), wxString(LangText(10231)) + ", " + header.StartTimeText());
+                      EXPECT_EQ(FieldText(dlg, "WxEdit_NAME"), "Bo");
+                      ClickCancel(dlg);
+                  }),
+                  ExpectMessage(LangText(10156), wxID_YES));
+    EXPECT_EQ(ListDirectory(data), "");
+}
