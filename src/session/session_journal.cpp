@@ -106,6 +106,9 @@ void SessionJournal::Remove()
     wxLogNull quiet;
     if (wxFileExists(m_path))
         wxRemoveFile(m_path);
+    // The directory goes with the last journal (removing fails while others
+    // are in it), so a data directory without sessions stays empty.
+    wxRmdir(m_dir);
 }
 
 wxString SessionJournal::TakeFailure()

@@ -112,4 +112,6 @@ void OfferLeftSessions(wxWindow* parent, const wxString& dataDir)
         OfferOne(parent, dataDir, left);
         wxRemoveFile(left.path);
     }
+    if (!journals.empty())
+        wxRmdir(JournalDirectory(dataDir));
 }

@@ -117,7 +117,7 @@ TEST(SessionRecovery, KillDuringTheSaveOffersTheSessionAgain)
     wxTEST_DIALOG(OfferLeftSessions(nullptr, data),
                   SaveAs(wxString(LangText(10231)) + " COM2, " + StartText(START), "", "again"));
     EXPECT_EQ(ReadFileBytes(data + "/again.spo").substr(664), Bytes(sent));
-    EXPECT_EQ(ListDirectory(data), ".journal again.csv again.spo half.spo");
+    EXPECT_EQ(ListDirectory(data), "again.csv again.spo half.spo");
     EXPECT_EQ(ListDirectory(data + "/.journal"), "");
 }
 
