@@ -1,6 +1,5 @@
 #include "app/spo2_app.h"
 
-#include <csignal>
 #include <cstdlib>
 
 #include <wx/evtloop.h>
@@ -10,6 +9,7 @@
 #include "alarm/alarm_center.h"
 #include "alarm/alarm_settings.h"
 #include "alarm/alarm_sound.h"
+#include "app/end_signals.h"
 #include "app/file_places.h"
 #include "app/message_box_hook.h"
 #include "app/program_dir.h"
@@ -31,8 +31,10 @@ bool s_secondInstance = false;
 const int TEXT_NO_INSTANCE_LOCK = 10243;
 const int TEXT_DAMAGED_SETTINGS = 10245;
 
-// Called by the event loop, not inside the signal itself.
-void EndOnSignal(int)
+constexpr int END_REQUEST_POLL_MS = 200;
+
+// On the GUI thread, after a signal asked the program to end.
+void EndOnRequest()
 {
     if (g_mainFrame)
         g_mainFrame->ShutDownKeepingJournals();
@@ -117,14 +119,20 @@ bool SPO2FrmApp::OnInit()
     frame->SetDetection(true);
 
     // Logout and shutdown end the program without questions; the journals
-    // keep the sessions for the next start.
-    SetSignalHandler(SIGTERM, EndOnSignal);
-    SetSignalHandler(SIGHUP, EndOnSignal);
+    // keep the sessions for the next start. The timer also runs inside
+    // modal dialogs.
+    WatchEndSignals();
+    m_endRequestTimer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        if (TakeEndRequest())
+            EndOnRequest();
+    });
+    m_endRequestTimer.Start(END_REQUEST_POLL_MS);
     return true;
 }
 
 int SPO2FrmApp::OnExit()
 {
+    m_endRequestTimer.Stop();
     ReleasePrintDefaults();
     g_mainFrame = nullptr;
     return 0;

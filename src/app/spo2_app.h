@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 class SingleInstance;
 
@@ -20,6 +21,8 @@ public:
 
 private:
     std::unique_ptr<SingleInstance> m_instance;
+    // Looks for a request to end from outside (end_signals.h).
+    wxTimer m_endRequestTimer;
 };
 
 // True when start-up ended because another copy is running; the process then

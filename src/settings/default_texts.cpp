@@ -232,10 +232,10 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10227
     nullptr, // 10228
     nullptr, // 10229
-    nullptr, // 10230
-    nullptr, // 10231
-    nullptr, // 10232
-    nullptr, // 10233
+    L"End session", // 10230
+    L"Recovered session", // 10231
+    L"Recording journal not written:", // 10232
+    L"Frames lost:", // 10233
     nullptr, // 10234
     nullptr, // 10235
     nullptr, // 10236

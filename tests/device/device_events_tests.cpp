@@ -13,11 +13,15 @@
 #include <termios.h>
 
 #include <wx/app.h>
+#include <wx/filefn.h>
 
 #include "detection_test_support.h"
 #include "frame/spo2_frm.h"
 #include "pty_pair.h"
+#include "../session/dialog_driver.h"
+#include "session/journal_file.h"
 #include "session/new_person_dlg.h"
+#include "session/session_files.h"
 #include "test_modal_hook.h"
 #include "test_support.h"
 
@@ -428,4 +432,43 @@ TEST_F(DeviceSessions, SlotStateFollowsTheViewsAlarm)
     // The pulse passes the 180 bpm limit within a second or two.
     EXPECT_TRUE(WaitFor([&] { return frame->Slot(0).state == SlotState::LiveAlarm; }, 8000));
     EXPECT_TRUE(frame->Slot(0).view->HasAlarm());
+}
+
+// End session on a device that keeps sending: the save question, both files
+// with the session's records, and a new session in the same slot on the
+// same port, though a lower slot is free; the journal of the ended session
+// is gone, the new one has its own.
+TEST_F(DeviceSessions, EndSessionSavesAndStartsANewSessionInTheSameSlot)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 5, {"--spo2", "93", "--pulse", "77"}));
+    MakeFrame(false);
+    ASSERT_EQ(1, frame->ConnectSlot(1, 5, SERIAL_BAUD));
+    frame->SetDetection(true);
+    ASSERT_TRUE(WaitFor([&] { return frame->Slot(1).ring->Count() >= 2; }, 6000));
+    const wxString journalDir = JournalDirectory(SessionDataDirectory());
+    ASSERT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
+    const wxString endedJournal = FindJournals(SessionDataDirectory())[0].path;
+
+    unsigned savedCount = 0;
+    wxTEST_DIALOG(frame->EndSession(1), ExpectPersonDlg([&](NewPersonDlg* dlg) {
+                      EXPECT_EQ(dlg->GetTitle(), "Save data at view <2>");
+                      savedCount = frame->Slot(1).ring->Count();
+                      for (const char* field : {"WxEdit_Age", "WxEdit_Height", "WxEdit_Weight"})
+                          Type(dlg, field, "");
+                      Type(dlg, "WxEditFile", "ended");
+                      ClickOk(dlg);
+                  }));
+
+    const std::string spo = ReadFileBytes((SessionDataDirectory() + "/ended.spo").ToStdString());
+    ASSERT_EQ(spo.size(), 664u + 5 * savedCount);
+    EXPECT_GE(savedCount, 2u);
+    EXPECT_EQ(static_cast<uint8_t>(spo[664 + 5 * (savedCount - 1) + 3]), 77);
+    EXPECT_TRUE(wxFileExists(SessionDataDirectory() + "/ended.csv"));
+    EXPECT_FALSE(wxFileExists(endedJournal));
+
+    EXPECT_TRUE(IsLiveOn(1, 5));
+    EXPECT_EQ(SlotState::Idle, frame->Slot(0).state);
+    EXPECT_TRUE(WaitFor([&] { return frame->Slot(1).ring->Count() >= 1; }, 4000)) << "no new session";
+    EXPECT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
+    EXPECT_TRUE(frame->IsDetectionEnabled());
 }

@@ -28,14 +28,14 @@ double SecondsSince(Clock::time_point t)
 std::string CountingScript(int firstPulse)
 {
     std::ostringstream s;
-    for (int k = 0; k < 120; ++k)
+    for (int k = 0; k < 60; ++k)
         s << k << " 98 " << firstPulse + k << '\n';
     return s.str();
 }
 
 int FirstPulse(int device)
 {
-    return 50 + 40 * device;
+    return 50 + 30 * device;
 }
 
 class Recovery : public MonitorUser
