@@ -137,8 +137,9 @@ void SPO2Frm::UpdateCommandBar()
     DeviceSlot& slot = Slot(selectedDevice);
     const bool live = IsLive(slot);
     slot.infoLabel = SlotInfoLabel(selectedDevice, live, slot.portNumber, slot.person.NameText());
-    if (!slot.journalFailure.empty())
-        slot.infoLabel += "\r\n" + wxString(LangText(10232)) + " " + slot.journalFailure;
+    if (slot.droppedFrames > 0)
+        slot.infoLabel += wxString::Format("\r\n%s %llu", LangText(10233),
+                                           static_cast<unsigned long long>(slot.droppedFrames));
     // Shown as it stands: an '&' in a name is no mnemonic.
     infoText->SetLabelText(slot.infoLabel);
     infoText->Wrap(infoText->GetSize().x);

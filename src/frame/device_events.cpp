@@ -6,6 +6,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include "device/frame_stream.h"
 #include "device/oxi_packet.h"
 #include "frame/spo2_frm.h"
 #include "session/journal_file.h"
@@ -93,7 +94,6 @@ int SPO2Frm::ConnectSlot(int slot, int port, int baud)
         alarms->StartDevice(slot);
         s.baud = baud;
         s.recording.Begin(JournalDirectory(SessionDataDirectory()), port);
-        s.journalFailure.clear();
         SetSlotState(slot, SlotState::Live);
         NoteIdleSlots();
         return 1;
@@ -126,13 +126,16 @@ void SPO2Frm::CloseSlot(int n)
         slot.recording.Close();
         SaveSessionFiles(n);
         slot.recording.Discard();
-        slot.journalFailure.clear();
+        SetNotice(NOTICE_JOURNAL_FIRST + n, "");
         slot.ring->Clear();
         slot.view->Reset();
         // Bytes left over belong to the ended session, not to the next device.
         wxCriticalSectionLocker frameLocker(frameLock);
         wxCriticalSectionLocker slotLocker(*slot.lock);
         slot.rxCount = 0;
+        slot.rxGap = false;
+        slot.rxGapFrames = 0;
+        slot.droppedFrames = 0;
     }
     slot.person.Clear();
     slot.fileName = "";
@@ -197,15 +200,23 @@ void SPO2Frm::OnSerialBytes(wxCommandEvent& event)
         const auto* bytes = static_cast<const uint8_t*>(event.GetClientData());
         if (count > 0 && bytes)
         {
-            const int room = RX_BUFFER_SIZE - slot.rxCount;
-            const int copied = count < room ? static_cast<int>(count) : room;
-            if (copied > 0)
+            // A piece that does not fit is dropped whole and the gap marked,
+            // never cut: a cut piece lets the decoder join two frames into a
+            // record the device never sent. Nothing is added behind a gap
+            // until the GUI thread has taken the buffer, so the gap always
+            // lies at the buffer's end.
+            if (!slot.rxGap && count <= RX_BUFFER_SIZE - slot.rxCount)
             {
-                std::memcpy(slot.rxBuffer.get() + slot.rxCount, bytes, static_cast<size_t>(copied));
-                slot.rxCount += copied;
+                std::memcpy(slot.rxBuffer.get() + slot.rxCount, bytes, static_cast<size_t>(count));
+                slot.rxCount += static_cast<int>(count);
+            }
+            else
+            {
+                slot.rxGap = true;
+                slot.rxGapFrames += CountFrameStarts(bytes, static_cast<int>(count));
             }
         }
-        if (slot.rxCount >= READY_THRESHOLD)
+        if (slot.rxCount >= READY_THRESHOLD || slot.rxGap)
         {
             wxCommandEvent ready(EVT_SLOT_BYTES_READY, GetId());
             ready.SetInt(n);
@@ -213,19 +224,8 @@ void SPO2Frm::OnSerialBytes(wxCommandEvent& event)
         }
     }
 
-    // Hold the reader until the GUI thread has made room, but never past the
-    // moment its owner stops it: CloseSlot waits for this thread to end.
-    for (;;)
-    {
-        {
-            wxCriticalSectionLocker slotLocker(*slot.lock);
-            if (slot.rxCount < RX_BUFFER_SIZE)
-                break;
-        }
-        if (CSerialReader::IsCurrentThreadStopping())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The reader never waits for the GUI thread: it goes on reading, so the
+    // system's buffer never overflows and drops bytes unmarked.
 }
 
 void SPO2Frm::OnSlotBytesReady(wxCommandEvent& event)
@@ -259,19 +259,28 @@ void SPO2Frm::OnSlotBytesReady(wxCommandEvent& event)
         }
         SetSlotState(n, slot.view->HasAlarm() ? SlotState::LiveAlarm : SlotState::Live);
     });
-    if (consumed > 0)
+    int left = slot.rxCount - consumed;
+    if (slot.rxGap)
     {
-        std::memmove(buffer, buffer + consumed, static_cast<size_t>(slot.rxCount - consumed));
-        slot.rxCount -= consumed;
+        // The bytes of a frame begun before the gap would be completed by
+        // bytes of another frame: they go, and the frame counts as lost.
+        const bool begunFrameLost = left > 0 && (buffer[consumed] & 0x80) != 0;
+        slot.droppedFrames += slot.rxGapFrames + (begunFrameLost ? 1u : 0u);
+        slot.rxGap = false;
+        slot.rxGapFrames = 0;
+        left = 0;
+        UpdateCommandBar();
     }
+    if (left > 0 && consumed > 0)
+        std::memmove(buffer, buffer + consumed, static_cast<size_t>(left));
+    slot.rxCount = left;
     // A journal that stopped working is said once, beside the slot's label;
     // recording goes on in the ring.
     const wxString failure = slot.recording.TakeFailure();
     if (!failure.empty())
     {
-        slot.journalFailure = failure;
         wxLogMessage("%s", failure);
-        UpdateCommandBar();
+        SetNotice(NOTICE_JOURNAL_FIRST + n, wxString(LangText(10232)) + " " + failure);
     }
 }
 

@@ -23,7 +23,7 @@ enum class SlotState : int
 
 // One of the four device positions of the main frame.
 //
-// Thread rules: lock guards rxBuffer and rxCount, which the reader thread of
+// Thread rules: lock guards rxBuffer, rxCount, rxGap and rxGapFrames, which the reader thread of
 // the live session fills; take the frame lock first when both are needed.
 // Every other field belongs to the GUI thread.
 struct DeviceSlot
@@ -36,11 +36,15 @@ struct DeviceSlot
     std::unique_ptr<CSerialReader> reader;
     std::unique_ptr<unsigned char[]> rxBuffer;
     int rxCount = 0;
+    // Pieces were dropped whole at the end of rxBuffer (it was full), and
+    // the frames they began.
+    bool rxGap = false;
+    unsigned rxGapFrames = 0;
+    // Frames lost this session (GUI thread), shown with the slot's label.
+    uint64_t droppedFrames = 0;
     PersonInfo person;
     // The journal of the live session and where its files take their records.
     SessionRecording recording;
-    // Why the journal stopped, shown with the slot's label; "" while it works.
-    wxString journalFailure;
     wxString fileName;
     wxString infoLabel;
     int portNumber = 0;

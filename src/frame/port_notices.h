@@ -12,6 +12,8 @@ constexpr int NOTICE_NO_INSTANCE_LOCK = 0;
 constexpr int NOTICE_DAMAGED_SETTINGS = -1;
 // Key of the note that no sound server plays the alarms (beyond any port).
 constexpr int NOTICE_NO_ALARM_SOUND = 1000;
+// Keys of the notes that a slot's journal cannot be written: this + slot.
+constexpr int NOTICE_JOURNAL_FIRST = 100;
 
 // The short lines of the command bar's notice area: why a port cannot be
 // used (one line per port, replaced when the reason changes, gone when it

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -404,17 +405,31 @@ TEST_F(DeviceSessions, DecodingWaitsForTenBytesThenDrawsEveryFifthFrameAndSetsTh
     EXPECT_EQ(SlotState::Live, frame->Slot(0).state);
 }
 
-TEST_F(DeviceSessions, ClosingASlotEndsAReaderWaitingForBufferSpace)
+TEST_F(DeviceSessions, FullBufferDropsWholePiecesAndClosingStaysQuick)
 {
     ASSERT_TRUE(StartSimOnPort(sims[0], 3, {"--baud", "19200", "--rate", "300"}));
     MakeFrame(false);
+    FreezeRing(0);
     ASSERT_EQ(1, frame->ConnectSlot(0, 3, BRIDGE_BAUD));
 
-    // The GUI thread drains nothing while it waits here: the buffer fills
-    // and the reader thread waits for space.
-    ASSERT_TRUE(WaitWithoutEvents([&] { return RxCount(0) == RX_BUFFER_SIZE; }, 5000));
-    ASSERT_TRUE(WaitWithoutEvents([&] { return RxCount(0) == RX_BUFFER_SIZE && frame->Slot(0).reader->IsRunning(); },
-                                  100));
+    // The GUI thread drains nothing while it waits here: the buffer fills,
+    // and the reader goes on reading, dropping what does not fit.
+    auto gap = [&] {
+        wxCriticalSectionLocker lock(*frame->Slot(0).lock);
+        return frame->Slot(0).rxGap;
+    };
+    ASSERT_TRUE(WaitWithoutEvents(gap, 5000));
+    EXPECT_GT(RxCount(0), RX_BUFFER_SIZE - READER_CHUNK);
+    EXPECT_LE(RxCount(0), RX_BUFFER_SIZE);
+    EXPECT_TRUE(frame->Slot(0).reader->IsRunning());
+
+    // Taking the buffer counts the lost frames and resumes at a frame start.
+    wxCommandEvent ready(EVT_SLOT_BYTES_READY, 1);
+    ready.SetInt(0);
+    frame->GetEventHandler()->ProcessEvent(ready);
+    EXPECT_GT(frame->Slot(0).droppedFrames, 0u);
+    // Only what the reader has read since.
+    EXPECT_LT(RxCount(0), RX_BUFFER_SIZE / 2);
 
     const auto start = std::chrono::steady_clock::now();
     frame->CloseSlot(0);
@@ -422,6 +437,7 @@ TEST_F(DeviceSessions, ClosingASlotEndsAReaderWaitingForBufferSpace)
     EXPECT_FALSE(frame->Slot(0).reader);
     EXPECT_EQ(SlotState::Idle, frame->Slot(0).state);
     EXPECT_EQ(0, RxCount(0));
+    EXPECT_EQ(0u, frame->Slot(0).droppedFrames);
 }
 
 TEST_F(DeviceSessions, SlotStateFollowsTheViewsAlarm)
@@ -471,4 +487,68 @@ TEST_F(DeviceSessions, EndSessionSavesAndStartsANewSessionInTheSameSlot)
     EXPECT_TRUE(WaitFor([&] { return frame->Slot(1).ring->Count() >= 1; }, 4000)) << "no new session";
     EXPECT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
     EXPECT_TRUE(frame->IsDetectionEnabled());
+}
+
+// Four devices at 349 frames a second and a window that stalls for 2.5 s at
+// a time, three times: the receive buffers overflow. Every saved record is
+// one the devices sent (SpO2 88 or the start ramp's values, pulse 72, only
+// the beat flag); what was lost is counted, never spliced.
+TEST_F(DeviceSessions, StalledWindowSavesOnlyRecordsTheDevicesSent)
+{
+    const int ports[4] = {3, 4, 5, 6};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(StartSimOnPort(sims[i], ports[i],
+                                   {"--baud", "19200", "--rate", "349", "--spo2", "88", "--pulse", "72"}));
+    MakeFrame(false);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(1, frame->ConnectSlot(i, ports[i], BRIDGE_BAUD)) << i;
+    auto counts = [&] {
+        std::array<unsigned, 4> c{};
+        for (int i = 0; i < 4; ++i)
+            c[i] = frame->Slot(i).ring->Count();
+        return c;
+    };
+    ASSERT_TRUE(WaitFor([&] { return counts() >= std::array<unsigned, 4>{1, 1, 1, 1}; }, 6000));
+
+    for (int stall = 0; stall < 3; ++stall)
+    {
+        // The stall itself: the GUI thread takes no event while the devices
+        // go on sending.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        const auto before = counts();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const auto now = counts();
+                for (int i = 0; i < 4; ++i)
+                    if (now[i] < before[i] + 2)
+                        return false;
+                return true;
+            },
+            8000));
+    }
+    uint64_t dropped = 0;
+    for (int i = 0; i < 4; ++i)
+        dropped += frame->Slot(i).droppedFrames;
+    EXPECT_GT(dropped, 0u) << "the stalls overflowed no buffer";
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string name = "stall" + std::to_string(i);
+        wxTEST_DIALOG(frame->CloseSlot(i), ExpectPersonDlg([&](NewPersonDlg* dlg) {
+                          for (const char* field : {"WxEdit_Age", "WxEdit_Height", "WxEdit_Weight"})
+                              Type(dlg, field, "");
+                          Type(dlg, "WxEditFile", name);
+                          ClickOk(dlg);
+                      }));
+        const std::string spo = ReadFileBytes((SessionDataDirectory() + "/" + name + ".spo").ToStdString());
+        ASSERT_GT(spo.size(), 664u + 5 * 5) << name;
+        for (size_t at = 664; at + 5 <= spo.size(); at += 5)
+        {
+            const auto* r = reinterpret_cast<const uint8_t*>(spo.data() + at);
+            const int spo2 = r[4], pulse = r[3], flags = r[0];
+            EXPECT_TRUE(pulse == 72 && (spo2 == 88 || (spo2 >= 95 && spo2 <= 97)) && (flags & ~0x04) == 0)
+                << name << " record " << (at - 664) / 5 << ": SpO2 " << spo2 << ", pulse " << pulse << ", flags "
+                << flags << ": never sent";
+        }
+    }
 }
