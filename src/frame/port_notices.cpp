@@ -37,6 +37,11 @@ bool NoticeBoard::Take(const PortNotice& notice)
 
 bool NoticeBoard::Set(int key, const wxString& text)
 {
+    // A note repeated as it stands keeps its place: notes set on every timer
+    // tick must not push a newer notice out of the visible line.
+    const auto held = m_lines.find(key);
+    if (held != m_lines.end() && held->second == text)
+        return false;
     const wxString before = Line();
     if (text.empty())
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/bar_state.h"
+#include "frame/port_notices.h"
 #include "frame/session_summary.h"
 #include "frame/view_geometry.h"
 #include "settings/ui_texts.h"
@@ -187,4 +188,16 @@ TEST_F(DefaultTexts, SessionInformationLines)
 
     person.sex = 1;
     EXPECT_TRUE(SessionInfoLines(person)[0].Contains("Sex Male,"));
+}
+
+TEST(NoticeBoardTest, ARepeatedNoteKeepsANewerNoticeShown)
+{
+    NoticeBoard board;
+    EXPECT_TRUE(board.Set(NOTICE_NO_ALARM_SOUND, "No alarm sound"));
+    EXPECT_TRUE(board.Set(9, "COM9 is used by another program"));
+    EXPECT_FALSE(board.Set(NOTICE_NO_ALARM_SOUND, "No alarm sound"));
+    EXPECT_EQ(board.Line(), "COM9 is used by another program");
+    EXPECT_TRUE(board.Set(9, ""));
+    EXPECT_EQ(board.Line(), "No alarm sound");
+    EXPECT_FALSE(board.Set(9, ""));
 }
