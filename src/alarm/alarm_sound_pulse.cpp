@@ -142,16 +142,16 @@ private:
 
     pa_stream* OpenStream(pa_context* context)
     {
-        static const pa_sample_spec spec{PA_SAMPLE_S16LE, SAMPLE_RATE, 1};
-        pa_stream* stream = pa_stream_new(context, "Alarm signal", &spec, nullptr);
+        static const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, SAMPLE_RATE, 1};
+        pa_stream* stream = pa_stream_new(context, "Alarm signal", &sampleFormat, nullptr);
         if (!stream)
             return nullptr;
         pa_stream_set_write_callback(stream, &PulseAlarmSound::OnWritable, this);
         pa_buffer_attr attr;
         attr.maxlength = static_cast<uint32_t>(-1);
-        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(TARGET_LATENCY_US, &spec));
+        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(TARGET_LATENCY_US, &sampleFormat));
         attr.prebuf = static_cast<uint32_t>(-1);
-        attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(REQUEST_US, &spec));
+        attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(REQUEST_US, &sampleFormat));
         attr.fragsize = static_cast<uint32_t>(-1);
         if (pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
         {

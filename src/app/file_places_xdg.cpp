@@ -7,7 +7,7 @@
 
 namespace
 {
-// wxStandardPaths in the layout of the XDG base directory specification;
+// wxStandardPaths in the layout of the XDG base directory rules;
 // the application's own directory name is added by the caller, so that it
 // does not depend on how the executable was named.
 class XdgStandardPaths : public wxStandardPaths
@@ -38,7 +38,7 @@ bool IsAbsolute(const wxString& path)
 }
 
 // The base directories hold only absolute paths: a relative value in the
-// environment is ignored, as the XDG specification asks.
+// environment is ignored, as the XDG base directory rules ask.
 wxString AbsoluteOr(const wxString& value, const wxString& fallback)
 {
     return WithoutTrailingSeparator(IsAbsolute(value) ? value : fallback);
