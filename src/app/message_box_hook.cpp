@@ -13,8 +13,10 @@ protected:
     int Enter(wxDialog* dialog) override
     {
         // The toolkit builds the box from the message when it is shown,
-        // which is after this call.
-        if (auto* box = wxDynamicCast(dialog, wxMessageDialog))
+        // which is after this call. A language-level cast: the toolkit's
+        // message dialog has no class information of its own, so
+        // wxDynamicCast would take every dialog for one.
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
         {
             box->SetMessage(BreakLongRuns(box->GetMessage()));
             if (!box->GetExtendedMessage().empty())
