@@ -1,9 +1,77 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "program_sandbox.h"
 #include "test_support.h"
+
+namespace
+{
+constexpr const char* MONITOR_TITLE = "^SPO2 v0.92$";
+constexpr const char* NO_LOCK_TEXT = "No lock against a second copy could be made.";
+
+// The monitor run by a user without the superuser's rights, for whom a
+// read-only directory is one: as root, the sandbox is handed to "nobody"
+// and the monitor is started through setpriv as that user (the pid stays
+// the monitor's, setpriv executes it); any other user runs it as itself.
+// The sandbox holds a home directory made read-only, a writable runtime and
+// temporary directory, and a read-only one.
+class UnprivilegedStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        sandbox.ChooseLanguage("English.lng");
+        for (const char* dir : {"runtime", "tmp", "read-only"})
+            ASSERT_EQ(0, mkdir(sandbox.Path(dir).c_str(), 0700)) << dir;
+        if (getuid() == 0)
+        {
+            const char* setpriv = "/usr/bin/setpriv";
+            if (access(setpriv, X_OK) != 0)
+                GTEST_SKIP() << "no setpriv to start the monitor without the superuser's rights";
+            // The X server's cookie, where "nobody" may read it.
+            const char* xauthority = std::getenv("XAUTHORITY");
+            if (xauthority && *xauthority)
+            {
+                m_xauthority = sandbox.Path("Xauthority");
+                ASSERT_TRUE(WriteFileBytes(m_xauthority, ReadFileBytes(xauthority)));
+            }
+            ASSERT_EQ(0, lchown(sandbox.Dir().c_str(), NOBODY, NOBODY));
+            for (const auto& entry : fs::recursive_directory_iterator(sandbox.Dir()))
+                ASSERT_EQ(0, lchown(entry.path().c_str(), NOBODY, NOBODY)) << entry.path();
+            sandbox.SetProgram(setpriv);
+            m_commandPrefix = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", sandbox.Path("spo2")};
+        }
+        ASSERT_EQ(0, chmod(sandbox.Home().c_str(), 0555));
+        ASSERT_EQ(0, chmod(sandbox.Path("read-only").c_str(), 0555));
+    }
+
+    pid_t Start(std::map<std::string, std::string> env)
+    {
+        env["NO_AT_BRIDGE"] = "1";
+        if (!m_xauthority.empty())
+            env["XAUTHORITY"] = m_xauthority;
+        return sandbox.Start(m_commandPrefix, env);
+    }
+
+    bool ShowsWindow(pid_t pid) { return ProgramSandbox::FindWindows(MONITOR_TITLE, pid).size() == 1; }
+
+    static constexpr uid_t NOBODY = 65534;
+    ProgramSandbox sandbox;
+
+private:
+    std::vector<std::string> m_commandPrefix;
+    std::string m_xauthority;
+};
+} // namespace
 
 // The real program, started twice: the second copy must end at once with
 // code 0 and show nothing, and the first must go on running.
@@ -15,13 +83,13 @@ TEST(SingleInstance, SecondCopyExitsZeroWithoutWindowWhileFirstRuns)
     const pid_t first = sandbox.Start();
     ASSERT_GT(first, 0);
     ASSERT_TRUE(
-        WaitFor([&] { return ProgramSandbox::FindWindows("^SPO2 v0.92$", first).size() == 1; }, 15000))
+        WaitFor([&] { return ProgramSandbox::FindWindows(MONITOR_TITLE, first).size() == 1; }, 15000))
         << "the first copy never showed its window";
 
     const pid_t second = sandbox.Start();
     ASSERT_GT(second, 0);
     EXPECT_EQ(ProgramSandbox::WaitExit(second, 5000), 0);
-    EXPECT_EQ(ProgramSandbox::FindWindows("^SPO2 v0.92$", first).size(), 1u);
+    EXPECT_EQ(ProgramSandbox::FindWindows(MONITOR_TITLE, first).size(), 1u);
     EXPECT_EQ(ProgramSandbox::WaitExit(first, 0), -1) << "the first copy ended";
 
     ProgramSandbox::Stop(first);
@@ -47,9 +115,55 @@ TEST(SingleInstance, StartsWithoutAUsableHomeDirectory)
         SCOPED_TRACE(c.what);
         const pid_t pid = sandbox.Start({}, {{"HOME", c.home}, {"XDG_RUNTIME_DIR", sandbox.Path("no-runtime")}});
         ASSERT_GT(pid, 0);
-        EXPECT_TRUE(WaitFor([&] { return ProgramSandbox::FindWindows("^SPO2 v0.92$", pid).size() == 1; }, 15000))
+        EXPECT_TRUE(WaitFor([&] { return ProgramSandbox::FindWindows(MONITOR_TITLE, pid).size() == 1; }, 15000))
             << "the monitor never showed its window";
         EXPECT_EQ(ProgramSandbox::WaitExit(pid, 0), -1) << "the monitor ended";
         ProgramSandbox::Stop(pid);
     }
+}
+
+// A read-only home directory costs the lock its normal place, not the start:
+// the lock is made in the runtime directory, or else in the temporary
+// directory, and still keeps a second copy out.
+TEST_F(UnprivilegedStart, ReadOnlyHomeKeepsTheLockInAnotherPlace)
+{
+    const struct
+    {
+        const char* what;
+        std::string runtime;
+        std::string tmp;
+    } cases[] = {
+        {"runtime directory", sandbox.Path("runtime"), sandbox.Path("read-only")},
+        {"temporary directory", sandbox.Path("no-runtime"), sandbox.Path("tmp")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", c.runtime}, {"TMPDIR", c.tmp}};
+        const pid_t first = Start(env);
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(WaitFor([&] { return ShowsWindow(first); }, 15000)) << "the monitor never showed its window";
+
+        const pid_t second = Start(env);
+        ASSERT_GT(second, 0);
+        EXPECT_EQ(0, ProgramSandbox::WaitExit(second, 10000)) << "a second copy ran: no lock was held";
+        EXPECT_EQ(-1, ProgramSandbox::WaitExit(first, 0)) << "the first copy ended";
+        ProgramSandbox::Stop(second);
+        ProgramSandbox::Stop(first);
+    }
+}
+
+// Home, runtime and temporary directory all refuse the lock file: the
+// monitor starts anyway, keeps running and says that it runs without a lock.
+TEST_F(UnprivilegedStart, NoLockAnywhereStartsAnywayAndSaysSo)
+{
+    const std::string output = sandbox.Path("output.txt");
+    sandbox.SetOutputFile(output);
+    const pid_t pid = Start({{"XDG_RUNTIME_DIR", sandbox.Path("no-runtime")}, {"TMPDIR", sandbox.Path("read-only")}});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitFor([&] { return ShowsWindow(pid); }, 15000)) << "the monitor never showed its window";
+    EXPECT_EQ(-1, ProgramSandbox::WaitExit(pid, 0)) << "the monitor ended";
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(output).find(NO_LOCK_TEXT) != std::string::npos; }, 5000))
+        << ReadFileBytes(output);
+    ProgramSandbox::Stop(pid);
 }

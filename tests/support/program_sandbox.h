@@ -30,6 +30,9 @@ public:
     // Makes Start run another executable instead of the sandbox's copy (a
     // test of an installed program).
     void SetProgram(const std::string& path) { m_program = path; }
+    // Makes Start send the programs' standard output and error to the end of
+    // this file instead of the test's own.
+    void SetOutputFile(const std::string& path) { m_output = path; }
 
     // Starts the sandbox's spo2 with extra environment entries; returns its pid.
     pid_t Start(const std::vector<std::string>& args = {},
@@ -49,6 +52,7 @@ private:
     TempDir m_dir;
     std::string m_home;
     std::string m_program;
+    std::string m_output;
     std::vector<pid_t> m_started;
 };
 
