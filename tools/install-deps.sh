@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config ccache
   libwxgtk3.2-dev libgtk-3-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick strace
   umockdev libumockdev-dev
   poppler-utils ghostscript
   clang libclang-rt-14-dev

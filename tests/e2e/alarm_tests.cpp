@@ -12,12 +12,7 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
+using Clock = SteadyClock;
 
 // Width of a line of the alarm box as the monitor draws it.
 int TextWidth(const wxString& text)
@@ -40,15 +35,10 @@ class TechnicalAlarms : public MonitorUser
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(x.IsOk()) << "no private X server";
         sandbox.ChooseLanguage("English.lng");
         // No sound server exists for the program: it runs as without alarms
         // sounding, and says so in the bar.
-        ASSERT_GT(StartMonitor(), 0);
-        ASSERT_NE(0u, WaitForMainWindow(15000));
-        x.MoveWindow(mainWindow, 0, 0);
-        x.MovePointerAway();
-        ASSERT_TRUE(WaitFor([&] { return x.WindowRect(mainWindow) == wxRect(0, 0, 800, 600); }, 3000));
+        ASSERT_TRUE(OpenMonitorAt({0, 0}));
     }
 };
 } // namespace
@@ -128,17 +118,12 @@ class AlarmSound : public MonitorUser
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(x.IsOk()) << "no private X server";
         ASSERT_TRUE(server.Start()) << server.Log();
         ASSERT_TRUE(server.StartRecording()) << server.Log();
         ASSERT_TRUE(WriteFileBytes(sandbox.Path("SpO2.ini"),
                                    Utf16FileBytes("\n[General]\nlanguage=English.lng\n\n[Alarms]\ndelay=2\n\n")));
         monitorEnvironment["PULSE_SERVER"] = server.Address();
-        ASSERT_GT(StartMonitor(), 0);
-        ASSERT_NE(0u, WaitForMainWindow(15000));
-        x.MoveWindow(mainWindow, 0, 0);
-        x.MovePointerAway();
-        ASSERT_TRUE(WaitFor([&] { return x.WindowRect(mainWindow) == wxRect(0, 0, 800, 600); }, 3000));
+        ASSERT_TRUE(OpenMonitorAt({0, 0}));
     }
 
     std::vector<SignalPulse> PulsesSoFar() const

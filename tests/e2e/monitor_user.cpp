@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 namespace
@@ -28,6 +29,19 @@ void Pause(int ms)
 }
 } // namespace
 
+double SecondsSince(SteadyClock::time_point t)
+{
+    return std::chrono::duration<double>(SteadyClock::now() - t).count();
+}
+
+std::string CountingScript(int firstPulse, int seconds, int spo2Base, int spo2Span)
+{
+    std::ostringstream s;
+    for (int k = 0; k < seconds; ++k)
+        s << k << ' ' << spo2Base + k % spo2Span << ' ' << firstPulse + k << '\n';
+    return s.str();
+}
+
 MonitorUser::~MonitorUser()
 {
     devices.clear();
@@ -35,13 +49,50 @@ MonitorUser::~MonitorUser()
         ProgramSandbox::Stop(monitor);
 }
 
-pid_t MonitorUser::StartMonitor()
+pid_t MonitorUser::StartMonitor(const std::vector<std::string>& wrapper)
 {
     std::map<std::string, std::string> env = monitorEnvironment;
     env["SPO2_PORT_DIR"] = ports.Path();
     env["NO_AT_BRIDGE"] = "1";
-    monitor = sandbox.Start({}, env);
+    if (wrapper.empty())
+    {
+        monitor = sandbox.Start({}, env);
+        return monitor;
+    }
+    std::vector<std::string> args(wrapper.begin() + 1, wrapper.end());
+    args.push_back(sandbox.Path("spo2"));
+    sandbox.SetProgram(wrapper[0]);
+    monitor = sandbox.Start(args, env);
+    sandbox.SetProgram("");
     return monitor;
+}
+
+bool MonitorUser::OpenMonitorAt(const wxPoint& at, const std::vector<std::string>& wrapper)
+{
+    if (!x.IsOk())
+    {
+        ADD_FAILURE() << "no private X server";
+        return false;
+    }
+    if (StartMonitor(wrapper) <= 0)
+    {
+        ADD_FAILURE() << "the monitor did not start";
+        return false;
+    }
+    if (WaitForMainWindow(15000) == 0)
+    {
+        ADD_FAILURE() << "no main window";
+        return false;
+    }
+    x.MoveWindow(mainWindow, at.x, at.y);
+    x.MovePointerAway();
+    // The screen's places assume the window at its size of 800 x 600.
+    if (!WaitFor([&] { return x.WindowRect(mainWindow) == wxRect(at, wxSize(800, 600)); }, 3000))
+    {
+        ADD_FAILURE() << "the main window did not come to " << at.x << ", " << at.y << " at 800 x 600";
+        return false;
+    }
+    return true;
 }
 
 unsigned long MonitorUser::WaitForMainWindow(int timeoutMs)
@@ -75,6 +126,28 @@ bool MonitorUser::PlugTogether(const std::vector<std::pair<int, std::vector<std:
             return false;
     }
     return true;
+}
+
+bool MonitorUser::PlugAndWaitLive(const std::vector<std::pair<int, std::vector<std::string>>>& plugs,
+                                  int timeoutMs)
+{
+    if (!PlugTogether(plugs))
+    {
+        ADD_FAILURE() << "a simulator did not start";
+        return false;
+    }
+    const int count = static_cast<int>(plugs.size());
+    const bool live = WaitForScreen(
+        [count](const MonitorScreen& s) {
+            for (int slot = 0; slot < count; ++slot)
+                if (!s.DeviceButtonShowsLive(slot, slot == 0))
+                    return false;
+            return true;
+        },
+        timeoutMs);
+    if (!live)
+        ADD_FAILURE() << "the " << count << " devices did not all go live";
+    return live;
 }
 
 void MonitorUser::Unplug(int port)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,15 @@
 #include "x_session.h"
 
 constexpr const char* MAIN_TITLE = "SPO2 v0.92";
+
+using SteadyClock = std::chrono::steady_clock;
+
+double SecondsSince(SteadyClock::time_point t);
+
+// A simulator script of `seconds` lines: in second k the pulse rate is
+// firstPulse + k, so that saved records show their order and any lost
+// second, and SpO2 is spo2Base + k % spo2Span.
+std::string CountingScript(int firstPulse, int seconds, int spo2Base, int spo2Span = 1);
 
 // The patient details a user types into the save dialog.
 struct PatientDetails
@@ -35,15 +45,24 @@ class MonitorUser : public ::testing::Test
 protected:
     ~MonitorUser() override;
 
-    // Starts the monitor looking for devices in the port directory.
-    pid_t StartMonitor();
+    // Starts the monitor looking for devices in the port directory. With a
+    // wrapper, that program is started with its arguments followed by the
+    // monitor's path (a tracer that starts the monitor as its own process).
+    pid_t StartMonitor(const std::vector<std::string>& wrapper = {});
     // Waits for the main window alone on the screen; its id or 0.
     unsigned long WaitForMainWindow(int timeoutMs);
+    // Starts the monitor, waits for its main window (800 x 600) and moves it
+    // so that its top-left corner is at `at`, the pointer away from it. False, with
+    // the step that failed as a test failure, when it did not come up so.
+    bool OpenMonitorAt(const wxPoint& at, const std::vector<std::string>& wrapper = {});
 
     // Plugs a simulated oximeter into COM<port> with these simulator options.
     bool Plug(int port, const std::vector<std::string>& args);
     // Plugs several at the same moment: their ports appear together.
     bool PlugTogether(const std::vector<std::pair<int, std::vector<std::string>>>& plugs);
+    // Plugs them together and waits until the screen shows each of them
+    // live, in slots 0, 1, ... in port order (slot 0 selected).
+    bool PlugAndWaitLive(const std::vector<std::pair<int, std::vector<std::string>>>& plugs, int timeoutMs);
     // Pulls it out: the simulator hangs up its port and ends.
     void Unplug(int port);
     // A script file for the simulator (lines "SECONDS SPO2 PULSE").

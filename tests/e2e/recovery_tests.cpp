@@ -1,74 +1,76 @@
-// The monitor ended from outside with four live sessions: killed, or asked
-// to end as a logout does. The next start offers each session and saves
-// every record received up to the end.
+// The monitor ended from outside with live sessions: killed, asked to end
+// as a logout does, or killed in the middle of a save. The next start offers
+// each session and saves every record received up to the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <sstream>
+#include <map>
+#include <thread>
+
+#include <sys/wait.h>
 
 #include "monitor_user.h"
 #include "session_file_reader.h"
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+using Clock = SteadyClock;
 
 constexpr int PORTS[4] = {3, 4, 6, 7};
 constexpr const char* RECOVERED_PREFIX = "Recovered session COM";
-
-double SecondsSince(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-// SpO2 98 (no start ramp) and a pulse that counts the seconds from
-// firstPulse on, so that the records show their order and any lost second.
-std::string CountingScript(int firstPulse)
-{
-    std::ostringstream s;
-    for (int k = 0; k < 60; ++k)
-        s << k << " 98 " << firstPulse + k << '\n';
-    return s.str();
-}
+// A journal: a fixed header of 688 bytes (the port as int32 at 16), then
+// records of 5 bytes.
+constexpr size_t JOURNAL_HEADER = 688;
+constexpr size_t JOURNAL_PORT_AT = 16;
+constexpr size_t RECORD = 5;
 
 int FirstPulse(int device)
 {
     return 50 + 30 * device;
 }
 
+// How the process ended: the signal that ended it, 0 when it exited, -1 when
+// it was still running after timeoutMs.
+int WaitForEnd(pid_t pid, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        if (Clock::now() >= deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 class Recovery : public MonitorUser
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(x.IsOk()) << "no private X server";
-        sandbox.ChooseLanguage("English.lng");
-        ASSERT_GT(StartMonitor(), 0);
-        ASSERT_NE(0u, WaitForMainWindow(15000));
-        x.MoveWindow(mainWindow, 480, 0);
-        x.MovePointerAway();
-    }
+    void SetUp() override { sandbox.ChooseLanguage("English.lng"); }
 
-    // Four devices live for `seconds`, then the monitor ends by the signal.
-    // Returns the seconds each device was seen live before the end.
+    std::string DataPath(const std::string& name) const { return sandbox.Path("Data/" + name); }
+
+    // Four devices live for `seconds`, each sending SpO2 98 and a pulse that
+    // counts its seconds from FirstPulse on, then the monitor ends by the
+    // signal. Returns the seconds all four were seen live before the end.
     double RecordThenEnd(int signal, double seconds)
     {
         std::vector<std::pair<int, std::vector<std::string>>> plugs;
+        const int scriptSeconds = static_cast<int>(seconds) + 30;
         for (int d = 0; d < 4; ++d)
         {
-            const std::string script = WriteScript("s" + std::to_string(d), CountingScript(FirstPulse(d)));
+            const std::string script =
+                WriteScript("s" + std::to_string(d), CountingScript(FirstPulse(d), scriptSeconds, 98));
             plugs.push_back({PORTS[d], {"--script", script, "--clock-from-open"}});
         }
-        EXPECT_TRUE(PlugTogether(plugs));
-        EXPECT_TRUE(WaitForScreen(
-            [](const MonitorScreen& s) {
-                return s.DeviceButtonShowsLive(0, true) && s.DeviceButtonShowsLive(1, false) &&
-                       s.DeviceButtonShowsLive(2, false) && s.DeviceButtonShowsLive(3, false);
-            },
-            9000))
-            << "the four devices did not all go live";
+        if (!PlugAndWaitLive(plugs, 9000))
+            return 0;
         const auto live = Clock::now();
         WaitFor([&] { return SecondsSince(live) > seconds; }, int(seconds * 1000) + 2000);
         const double liveSeconds = SecondsSince(live);
@@ -76,49 +78,111 @@ protected:
         return liveSeconds;
     }
 
-    // Starts the monitor again and saves each offered session as rec-<port>;
-    // the ports offered, in the order of the dialogs.
-    std::vector<int> SaveOfferedSessions()
+    // The whole records of each journal now in the data directory, by port.
+    std::map<int, std::string> JournalRecords()
     {
-        devices.clear();
+        std::map<int, std::string> byPort;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(DataPath(".journal"), ec))
+        {
+            const std::string bytes = ReadFileBytes(e.path().string());
+            if (bytes.size() < JOURNAL_HEADER)
+            {
+                ADD_FAILURE() << "not a journal: " << e.path();
+                continue;
+            }
+            int32_t port = 0;
+            for (int i = 3; i >= 0; --i)
+                port = port * 256 + static_cast<uint8_t>(bytes[JOURNAL_PORT_AT + i]);
+            const size_t whole = (bytes.size() - JOURNAL_HEADER) / RECORD;
+            byPort[port] = bytes.substr(JOURNAL_HEADER, whole * RECORD);
+        }
+        return byPort;
+    }
+
+    // A record cut short at the end of the port's journal, as a process that
+    // dies while writing it leaves it.
+    void TearJournalEnd(int port)
+    {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(DataPath(".journal"), ec))
+        {
+            std::string bytes = ReadFileBytes(e.path().string());
+            if (bytes.size() >= JOURNAL_HEADER + RECORD &&
+                static_cast<uint8_t>(bytes[JOURNAL_PORT_AT]) == port)
+            {
+                bytes += bytes.substr(bytes.size() - RECORD, 3);
+                ASSERT_TRUE(WriteFileBytes(e.path().string(), bytes));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no journal of COM" << port;
+    }
+
+    // Waits for the next recovery dialog; its title, or "" when none came.
+    std::string WaitForRecoveryDialog(int timeoutMs)
+    {
+        std::string title;
+        WaitFor(
+            [&] {
+                for (const std::string& t : x.ShownTitles())
+                {
+                    if (t.rfind(RECOVERED_PREFIX, 0) == 0)
+                        title = t;
+                }
+                return !title.empty();
+            },
+            timeoutMs);
+        return title;
+    }
+
+    static int PortOf(const std::string& title)
+    {
+        return std::stoi(title.substr(std::string(RECOVERED_PREFIX).size()));
+    }
+
+    // Answers the recovery dialog by saving its session under fileName.
+    void SaveRecovered(const std::string& title, const std::string& fileName)
+    {
+        const unsigned long dialog = x.WaitForWindow(title, 1000);
+        ASSERT_NE(0u, dialog) << title;
+        FillSaveDialog(dialog, {"P" + std::to_string(PortOf(title)), "", "", "", "", fileName});
+    }
+
+    // Starts the monitor again and saves each of `count` offered sessions
+    // as rec-<port>; the ports offered, in the order of the dialogs.
+    std::vector<int> SaveOfferedSessions(int count)
+    {
         std::vector<int> offered;
         EXPECT_GT(StartMonitor(), 0);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < count; ++i)
         {
-            std::string title;
-            WaitFor(
-                [&] {
-                    for (const std::string& t : x.ShownTitles())
-                    {
-                        if (t.rfind(RECOVERED_PREFIX, 0) == 0)
-                            title = t;
-                    }
-                    return !title.empty();
-                },
-                15000);
+            const std::string title = WaitForRecoveryDialog(15000);
             if (title.empty())
             {
-                ADD_FAILURE() << "dialog " << i + 1 << " of 4 was not shown";
+                ADD_FAILURE() << "dialog " << i + 1 << " of " << count << " was not shown";
                 break;
             }
-            const int port = std::stoi(title.substr(std::string(RECOVERED_PREFIX).size()));
-            offered.push_back(port);
-            const unsigned long dialog = x.WaitForWindow(title, 1000);
-            FillSaveDialog(dialog, {"P" + std::to_string(port), "", "", "", "", "rec-" + std::to_string(port)});
+            offered.push_back(PortOf(title));
+            SaveRecovered(title, "rec-" + std::to_string(offered.back()));
             EXPECT_TRUE(x.WaitForNoWindow(title, 5000)) << title;
         }
         return offered;
     }
 
-    // Every record of the device up to the end, in order; at most the last
-    // second before the end missing.
-    void ExpectWholeSession(int device, double liveSeconds)
+    // The saved session of the device holds exactly the whole records its
+    // journal held, in order, from its first seconds up to at most the last
+    // second before the end; its table the same rows.
+    void ExpectWholeSession(int device, double liveSeconds, const std::string& journal)
     {
-        const std::string base = sandbox.Path("Data/rec-" + std::to_string(PORTS[device]));
+        const std::string base = DataPath("rec-" + std::to_string(PORTS[device]));
         SCOPED_TRACE(base);
         const SavedSession s = ReadSessionFile(base + ".spo");
         ASSERT_TRUE(s.ok);
         ASSERT_GE(s.records.size(), 3u);
+        const std::string saved = ReadFileBytes(base + ".spo").substr(664);
+        EXPECT_TRUE(saved == journal) << saved.size() / RECORD << " records saved of " << journal.size() / RECORD
+                                      << " whole records in the journal";
         const int first = FirstPulse(device);
         EXPECT_LE(s.records.front().pulse, first + 2) << "the first seconds are missing";
         for (size_t i = 1; i < s.records.size(); ++i)
@@ -135,36 +199,117 @@ protected:
         EXPECT_EQ(t.lines.size(), s.records.size() + 1);
     }
 
-    void ExpectNoJournalLeft()
+    // The temporary files of saves that did not finish.
+    std::vector<std::string> TemporarySaveFiles()
+    {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(DataPath(""), ec))
+        {
+            if (e.path().filename().string().rfind(".spo2-save-", 0) == 0)
+                found.push_back(e.path().string());
+        }
+        return found;
+    }
+
+    // Neither a journal nor a temporary file of a save is left.
+    void ExpectNothingLeft()
     {
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(sandbox.Path("Data/.journal"), ec))
+        for (const auto& e : fs::directory_iterator(DataPath(".journal"), ec))
             ADD_FAILURE() << "left behind: " << e.path();
+        for (const std::string& f : TemporarySaveFiles())
+            ADD_FAILURE() << "left behind: " << f;
     }
 };
 } // namespace
 
 TEST_F(Recovery, KilledMonitorOffersEverySessionAtTheNextStart)
 {
-    const double live = RecordThenEnd(SIGKILL, 8);
-    EXPECT_EQ(-1, ProgramSandbox::WaitExit(monitor, 5000)) << "a killed process has no exit code";
-    std::vector<int> offered = SaveOfferedSessions();
+    ASSERT_TRUE(OpenMonitorAt({480, 0}));
+    const double live = RecordThenEnd(SIGKILL, 60);
+    ASSERT_GT(live, 0);
+    EXPECT_EQ(SIGKILL, WaitForEnd(monitor, 5000));
+    devices.clear();
+    TearJournalEnd(PORTS[2]);
+    const std::map<int, std::string> journals = JournalRecords();
+    ASSERT_EQ(4u, journals.size());
+
+    std::vector<int> offered = SaveOfferedSessions(4);
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, std::vector<int>(std::begin(PORTS), std::end(PORTS)));
     for (int d = 0; d < 4; ++d)
-        ExpectWholeSession(d, live);
-    ExpectNoJournalLeft();
+        ExpectWholeSession(d, live, journals.at(PORTS[d]));
+    ExpectNothingLeft();
     ASSERT_NE(0u, WaitForMainWindow(5000));
 }
 
 TEST_F(Recovery, TerminatedMonitorEndsAtOnceAndOffersEverySession)
 {
-    const double live = RecordThenEnd(SIGTERM, 6);
+    ASSERT_TRUE(OpenMonitorAt({480, 0}));
+    const double live = RecordThenEnd(SIGTERM, 60);
+    ASSERT_GT(live, 0);
     const auto asked = Clock::now();
-    EXPECT_EQ(0, ProgramSandbox::WaitExit(monitor, 5000)) << "SIGTERM did not end the monitor cleanly";
+    EXPECT_EQ(0, WaitForEnd(monitor, 5000)) << "SIGTERM did not end the monitor cleanly";
     EXPECT_LT(SecondsSince(asked), 3.0);
-    SaveOfferedSessions();
+    devices.clear();
+    const std::map<int, std::string> journals = JournalRecords();
+    ASSERT_EQ(4u, journals.size());
+
+    SaveOfferedSessions(4);
     for (int d = 0; d < 4; ++d)
-        ExpectWholeSession(d, live);
-    ExpectNoJournalLeft();
+        ExpectWholeSession(d, live, journals.at(PORTS[d]));
+    ExpectNothingLeft();
+}
+
+// The monitor runs under a tracer that kills it the moment it asks for its
+// nth rename of a file: the save's move into place (its only renames are
+// those of a save, the session file first, then the table).
+TEST_F(Recovery, KillDuringTheSavesRenameOffersTheSessionAgain)
+{
+    auto killAtRename = [](int nth) {
+        return std::vector<std::string>{"/usr/bin/strace", "-D", "-f", "-qq", "-o", "/dev/null",
+                                        "-e", "trace=rename,renameat,renameat2",
+                                        "-e", "inject=rename,renameat,renameat2:signal=KILL:when=" + std::to_string(nth),
+                                        "--"};
+    };
+
+    // The device is unplugged: the save of its session is killed before its
+    // .spo file is in place.
+    ASSERT_TRUE(OpenMonitorAt({480, 0}, killAtRename(1)));
+    const std::string script = WriteScript("s", CountingScript(FirstPulse(0), 60, 98));
+    ASSERT_TRUE(PlugAndWaitLive({{PORTS[0], {"--script", script, "--clock-from-open"}}}, 9000));
+    const auto live = Clock::now();
+    ASSERT_TRUE(WaitFor([&] { return SecondsSince(live) > 6; }, 9000));
+    Unplug(PORTS[0]);
+    const double liveSeconds = SecondsSince(live);
+    const unsigned long save = x.WaitForWindow("Save data at view <1>", 5000);
+    ASSERT_NE(0u, save);
+    FillSaveDialog(save, {"Ada", "", "", "", "", "first"});
+    ASSERT_EQ(SIGKILL, WaitForEnd(monitor, 10000)) << "the tracer did not kill the save";
+    EXPECT_FALSE(fs::exists(DataPath("first.spo")));
+    EXPECT_EQ(2u, TemporarySaveFiles().size()) << "the two files of the save, written whole";
+    EXPECT_FALSE(fs::exists(DataPath("first.csv")));
+    const std::map<int, std::string> journals = JournalRecords();
+    ASSERT_EQ(1u, journals.count(PORTS[0]));
+
+    // Offered at the next start; that save is killed between its two files.
+    ASSERT_GT(StartMonitor(killAtRename(2)), 0);
+    std::string title = WaitForRecoveryDialog(15000);
+    ASSERT_EQ(PORTS[0], PortOf(title));
+    SaveRecovered(title, "second");
+    ASSERT_EQ(SIGKILL, WaitForEnd(monitor, 10000)) << "the tracer did not kill the recovery's save";
+    EXPECT_TRUE(fs::exists(DataPath("second.spo")));
+    EXPECT_FALSE(fs::exists(DataPath("second.csv")));
+
+    // And offered again, the same session, saved whole.
+    ASSERT_GT(StartMonitor(), 0);
+    title = WaitForRecoveryDialog(15000);
+    ASSERT_FALSE(title.empty()) << "the session was lost";
+    ASSERT_EQ(PORTS[0], PortOf(title));
+    SaveRecovered(title, "rec-" + std::to_string(PORTS[0]));
+    EXPECT_TRUE(x.WaitForNoWindow(title, 5000));
+    ExpectWholeSession(0, liveSeconds, journals.at(PORTS[0]));
+    ExpectNothingLeft();
+    ASSERT_NE(0u, WaitForMainWindow(5000));
 }

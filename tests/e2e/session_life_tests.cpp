@@ -8,23 +8,7 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-// Device A: every second a new pulse rate, 60 + k in second k, so that the
-// saved records show their order and any lost second; SpO2 90..94, saved as
-// measured from the first second on.
-std::string CountingScript(int firstPulse, int spo2Base, int spo2Span)
-{
-    std::ostringstream s;
-    for (int k = 0; k < 100; ++k)
-        s << k << ' ' << spo2Base + k % spo2Span << ' ' << firstPulse + k << '\n';
-    return s.str();
-}
+using Clock = SteadyClock;
 
 // Device B: SpO2 98 for two seconds, then 66, below the alarm limit of 70;
 // the pulse counts the seconds as above.
@@ -97,15 +81,10 @@ class SessionLife : public MonitorUser
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(x.IsOk()) << "no private X server";
         sandbox.ChooseLanguage("English.lng");
-        ASSERT_GT(StartMonitor(), 0);
-        ASSERT_NE(0u, WaitForMainWindow(15000));
         // The window to the right edge of the screen: a dialog moved to the
         // left then leaves the views of the right column in sight.
-        x.MoveWindow(mainWindow, 480, 0);
-        x.MovePointerAway();
-        ASSERT_TRUE(WaitFor([&] { return x.WindowRect(mainWindow) == wxRect(480, 0, 800, 600); }, 3000));
+        ASSERT_TRUE(OpenMonitorAt({480, 0}));
     }
 };
 
@@ -125,7 +104,8 @@ TEST_F(SessionLife, FromFirstDeviceToExit)
     const PatientDetails ada{"Ada Lovelace", "36", "165", "55", "first session", "ada-first"};
     const PatientDetails again{"Ada Lovelace", "36", "165", "55", "plugged in again", "ada-again"};
     const PatientDetails bob{"Bob", "71", "180", "90", "fell below 70", "bob-alarm"};
-    const std::string scriptA = WriteScript("a.txt", CountingScript(60, 90, 5));
+    // Device A: SpO2 90..94, saved as measured from the first second on.
+    const std::string scriptA = WriteScript("a.txt", CountingScript(60, 100, 90, 5));
     const std::string scriptB = WriteScript("b.txt", FallingScript());
 
     // Two devices appear: found in one scan, on slots 0 and 1 in port order.
