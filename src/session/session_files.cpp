@@ -13,6 +13,7 @@
 
 #include "app/program_dir.h"
 #include "session/dir_sync.h"
+#include "session/file_write.h"
 #include "settings/ui_texts.h"
 
 namespace
@@ -39,20 +40,6 @@ SessionWriteResult Failure(const wxString& path, int error)
     r.failedPath = path;
     r.reason = ErrorText(error);
     return r;
-}
-
-bool WriteAll(wxFile& file, const void* data, size_t size)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size > 0)
-    {
-        const size_t done = file.Write(p, size);
-        if (done == 0)
-            return false;
-        p += done;
-        size -= done;
-    }
-    return true;
 }
 
 // One file on its way into place: written under a temporary name in the
@@ -200,14 +187,15 @@ bool WriteRingRecords(const CPacketRing& ring, wxFile& file, wxFileOffset offset
 
     const OxiPacket* storage = ring.Storage();
     const unsigned capacity = ring.Capacity();
+    int error = 0;
     if (ring.Count() > capacity)
     {
         // The ring has gone round: the oldest record sits at the start index.
         const unsigned start = ring.StartIndex();
-        return WriteAll(file, storage + start, sizeof(OxiPacket) * (capacity - start)) &&
-               WriteAll(file, storage, sizeof(OxiPacket) * start);
+        return WriteAll(file.fd(), storage + start, sizeof(OxiPacket) * (capacity - start), &error) &&
+               WriteAll(file.fd(), storage, sizeof(OxiPacket) * start, &error);
     }
-    return WriteAll(file, storage, sizeof(OxiPacket) * ring.Count());
+    return WriteAll(file.fd(), storage, sizeof(OxiPacket) * ring.Count(), &error);
 }
 
 void AppendCsvLine(std::string& text, const OxiPacket& record)
@@ -285,10 +273,10 @@ SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fi
     PersonInfo stated = person;
     stated.recordCount = count;
     const auto header = PersonInfoBytes(stated);
-    if (!WriteAll(spo.File(), header.data(), header.size()))
-        return Failure(spo.FinalPath(), spo.File().GetLastError());
-    if (!WriteAll(csv.File(), CSV_HEADER_LINE, std::strlen(CSV_HEADER_LINE)))
-        return Failure(csv.FinalPath(), csv.File().GetLastError());
+    if (!WriteAll(spo.File().fd(), header.data(), header.size(), &error))
+        return Failure(spo.FinalPath(), error);
+    if (!WriteAll(csv.File().fd(), CSV_HEADER_LINE, std::strlen(CSV_HEADER_LINE), &error))
+        return Failure(csv.FinalPath(), error);
 
     // Both files grow block by block from one pass over the records.
     std::vector<OxiPacket> block(std::min<uint32_t>(count, SAVE_BLOCK_RECORDS));
@@ -300,13 +288,13 @@ SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fi
         int readError = 0;
         if (!records.Read(first, n, block.data(), &readError))
             return Failure(spo.FinalPath(), readError);
-        if (!WriteAll(spo.File(), block.data(), sizeof(OxiPacket) * n))
-            return Failure(spo.FinalPath(), spo.File().GetLastError());
+        if (!WriteAll(spo.File().fd(), block.data(), sizeof(OxiPacket) * n, &error))
+            return Failure(spo.FinalPath(), error);
         table.clear();
         for (uint32_t i = 0; i < n; ++i)
             AppendCsvLine(table, block[i]);
-        if (!WriteAll(csv.File(), table.data(), table.size()))
-            return Failure(csv.FinalPath(), csv.File().GetLastError());
+        if (!WriteAll(csv.File().fd(), table.data(), table.size(), &error))
+            return Failure(csv.FinalPath(), error);
         first += n;
     }
     if (!spo.Finish())

@@ -10,25 +10,12 @@
 #include <wx/utils.h>
 
 #include "session/dir_sync.h"
+#include "session/file_write.h"
 #include "session/journal_file.h"
 
 namespace
 {
 std::atomic<unsigned> g_journalSerial{0};
-
-bool WriteAll(wxFile& file, const void* data, size_t size)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size > 0)
-    {
-        const size_t done = file.Write(p, size);
-        if (done == 0)
-            return false;
-        p += done;
-        size -= done;
-    }
-    return true;
-}
 
 int LastError(const wxFile& file)
 {
@@ -171,15 +158,18 @@ void SessionJournal::Run()
             if (personChanged)
             {
                 const auto header = JournalHeaderBytes(m_startTime, m_port, person);
-                if (file.Seek(0) == wxInvalidOffset || !WriteAll(file, header.data(), header.size()) ||
-                    file.SeekEnd() == wxInvalidOffset)
+                if (file.Seek(0) == wxInvalidOffset)
+                    Fail(LastError(file));
+                else if (!WriteAll(file.fd(), header.data(), header.size(), &error))
+                    Fail(error);
+                else if (file.SeekEnd() == wxInvalidOffset)
                     Fail(LastError(file));
                 unsynced = true;
             }
             if (!m_failed && !batch.empty())
             {
-                if (!WriteAll(file, batch.data(), batch.size() * sizeof(OxiPacket)))
-                    Fail(LastError(file));
+                if (!WriteAll(file.fd(), batch.data(), batch.size() * sizeof(OxiPacket), &error))
+                    Fail(error);
                 unsynced = true;
             }
             const auto now = std::chrono::steady_clock::now();
