@@ -1,5 +1,6 @@
 // The data path without drawing: bytes as the reader hands them over,
-// through the receive buffer, the frame scan and the ring's decoder.
+// through the slot's byte queue, the frame scan and the ring's decoder, as
+// the device monitor runs them (one thread plays both sides here).
 
 #include <benchmark/benchmark.h>
 
@@ -9,12 +10,11 @@
 
 #include "alloc_counter.h"
 #include "bench_report.h"
-#include "device/packet_ring.h"
+#include "device/device_monitor.h"
 #include "oximeter_sim/sim_scenario.h"
 
 namespace
 {
-constexpr int RECEIVE_BUFFER_SIZE = 512;
 constexpr int READER_CHUNK = 16;  // the reader hands over up to 16 bytes
 constexpr int STREAM_SECONDS = 10;
 constexpr int FRAMES_PER_SECOND = 349;  // what 19200 baud carries
@@ -51,40 +51,47 @@ const Stream& SimulatedStream()
     return stream;
 }
 
-// One slot's share of the data path: what the frame does with each chunk.
-struct SlotPath
+// Counts what the monitor reports; the per-frame report is where the views
+// would advance.
+class CountingObserver : public DeviceMonitorObserver
 {
-    CPacketRing ring;  // the system clock, as in the program
-    uint8_t buffer[RECEIVE_BUFFER_SIZE];
-    int count = 0;
-    int decoded = 0;
-
-    void Receive(const uint8_t* bytes, int length)
+public:
+    void OnSlotChanged(int) override {}
+    void OnFrameDecoded(int, const CPacketRing& ring) override
     {
-        std::memcpy(buffer + count, bytes, length);
-        count += length;
-        const int used = ScanFrames(buffer, count, [this](const uint8_t* frame) {
-            decoded += ring.Decode(frame);
-        });
-        std::memmove(buffer, buffer + used, count - used);
-        count -= used;
+        ++decoded;
+        benchmark::DoNotOptimize(ring.Current());
     }
+    void OnSessionEnded(int, const CPacketRing&, int) override {}
+    void OnConnectFailed(int) override {}
+
+    int decoded = 0;
 };
 
 void BM_DataPathPerFrame(benchmark::State& state)
 {
     const Stream& stream = SimulatedStream();
-    SlotPath slot;
+    CountingObserver observer;
+    // The posted call is answered at once, as the GUI thread would later.
+    bool posted = false;
+    DeviceMonitor monitor(observer, [&posted](const std::function<void()>&) { posted = true; });
+    monitor.SetState(0, SlotState::Live);
     const int length = static_cast<int>(stream.bytes.size());
     StartCountingAllocations();
     for (auto _ : state)
     {
         for (int at = 0; at < length; at += READER_CHUNK)
-            slot.Receive(stream.bytes.data() + at, std::min(READER_CHUNK, length - at));
-        benchmark::DoNotOptimize(slot.ring.Current());
+        {
+            monitor.PushBytes(0, stream.bytes.data() + at, std::min(READER_CHUNK, length - at));
+            if (posted)
+            {
+                posted = false;
+                monitor.DrainSlot(0);
+            }
+        }
     }
     const uint64_t allocations = StopCountingAllocations();
-    if (slot.decoded != stream.frames * static_cast<int>(state.iterations()))
+    if (observer.decoded != stream.frames * static_cast<int>(state.iterations()))
         state.SkipWithError("frames lost in the scan");
     state.counters["allocs"] = static_cast<double>(allocations);
     state.counters["frames"] = stream.frames;
@@ -93,7 +100,7 @@ void BM_DataPathPerFrame(benchmark::State& state)
 BENCHMARK(BM_DataPathPerFrame)->Unit(benchmark::kMicrosecond);
 
 const bool registered = [] {
-    AddTimeTarget("BM_DataPathPerFrame", "data path: bytes -> ScanFrames -> Decode, per frame",
+    AddTimeTarget("BM_DataPathPerFrame", "data path: bytes -> queue -> ScanFrames -> Decode, per frame",
                   STREAM_SECONDS * FRAMES_PER_SECOND, 2, "us");
     AddCounterTarget("BM_DataPathPerFrame", "allocs", "data path: allocations while timed", 0);
     return true;

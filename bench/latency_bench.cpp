@@ -4,8 +4,8 @@
 // reader thread, data path) and runs on the real event loop; only the
 // oximeter is this program: a writer thread sends a frame per period, the
 // wave value carrying the frame's number (modulo 128), and the frame's
-// RefreshRect (through Refresh), which the data path calls right after
-// drawing a frame into the canvas, tells which frames are drawn by then.
+// handler of each decoded frame, which draws it into the view's canvas,
+// tells which frame is drawn when.
 //
 //   latency_bench [--rate F] [--frames N]     (default 60 a second, 3000)
 //
@@ -61,28 +61,18 @@ public:
     {
     }
 
-    // Called on the GUI thread, inside the data path, right after a frame
-    // was drawn into the canvas: that frame and every one before it are
-    // drawn now.
-    void Refresh(bool erase = true, const wxRect* rect = nullptr) override
+    // Called on the GUI thread for every decoded frame: once the frame's
+    // own handler returns, its wave sample is in the canvas.
+    void OnFrameDecoded(int slot, const CPacketRing& ring) override
     {
+        SPO2Frm::OnFrameDecoded(slot, ring);
         const Clock::time_point now = Clock::now();
-        SPO2Frm::Refresh(erase, rect);
-        if (Slot(0).state == SlotState::Idle || !Slot(0).ring)
+        if (slot != 0)
             return;
         const int last = run.lastWritten.load();
         if (last < 0)
             return;
-        // The data path draws every frame of the batch it is in into the
-        // canvas within this call (only the first in DRAW_EVERY also reaches
-        // the window), so the batch's last complete frame, the last in the
-        // receive buffer, is drawn now too. The stream carries no noise, so
-        // the buffer starts at a frame.
-        const DeviceSlot& slot = Slot(0);
-        const int complete = slot.rxCount - slot.rxCount % SIM_FRAME_BYTES;
-        const int wave = complete >= SIM_FRAME_BYTES
-                             ? slot.rxBuffer[complete - SIM_FRAME_BYTES + 1] & 0x7F  // the wave byte
-                             : slot.ring->Current().Wave();
+        const int wave = ring.Current().Wave();
         const int frame = last - ((last % 128 - wave + 128) % 128);
         if (run.firstMeasured.load() < 0)
             run.firstMeasured = last + 1;
@@ -189,6 +179,7 @@ private:
             return;
         timer.Stop();
         Report();
+        frame->SetDetection(false);
         for (int i = 0; i < frame->SlotCount(); ++i)
             frame->SetSlotState(i, SlotState::Idle);
         frame->Close(true);

@@ -1,8 +1,9 @@
 // The bare screen work of four live views, as a yardstick for the monitor:
-// four 400 x 300 views side by side in one frame, each redrawing a
-// 300 x 100 wave strip from an off-screen bitmap once per frame through
-// RefreshRect and a paint handler. Nothing else: no serial port, no
-// decoding, no numbers, no chart.
+// four 400 x 300 views side by side in one frame, each drawing a new sample
+// into a 300 x 100 wave strip of an off-screen bitmap once per frame and
+// marking the strip dirty with RefreshRect; the toolkit paints the dirty
+// strips through the paint handler at its own pace, no paint is forced.
+// Nothing else: no serial port, no decoding, no numbers, no chart.
 //
 //   reference_views --rate F --seconds S
 //
@@ -81,7 +82,7 @@ private:
     }
 
     // One sample more on every strip: erase the column ahead, draw the
-    // segment, and bring each strip to the screen.
+    // segment, and mark each strip dirty.
     void DrawFrame()
     {
         const int x = static_cast<int>(drawn % STRIP_WIDTH);
@@ -101,7 +102,6 @@ private:
         lastY = y;
         for (int k = 0; k < VIEW_COUNT; ++k)
             RefreshRect(StripRect(k), false);
-        Update();
     }
 
     void OnPaint(wxPaintEvent&)

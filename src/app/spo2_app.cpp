@@ -22,9 +22,6 @@
 #include "settings/language_file.h"
 #include "settings/ui_texts.h"
 
-SPO2Frm* g_mainFrame = nullptr;
-int g_normalFontSize = 9;
-
 namespace
 {
 bool s_secondInstance = false;
@@ -36,14 +33,14 @@ constexpr int END_REQUEST_POLL_MS = 200;
 // On the GUI thread, after a signal asked the program to end.
 void EndOnRequest()
 {
-    if (g_mainFrame)
-        g_mainFrame->ShutDownKeepingJournals();
+    auto* frame = dynamic_cast<SPO2Frm*>(wxTheApp->GetTopWindow());
+    if (frame)
+        frame->ShutDownKeepingJournals();
     // Inside a modal dialog the window cannot go away in order; the
     // journals are on the disk and nothing else is left to keep.
-    if (wxEventLoopBase::GetActive() != wxTheApp->GetMainLoop() || !g_mainFrame)
+    if (wxEventLoopBase::GetActive() != wxTheApp->GetMainLoop() || !frame)
         std::_Exit(0);
-    g_mainFrame->Destroy();
-    g_mainFrame = nullptr;
+    frame->Destroy();
     wxTheApp->ExitMainLoop();
 }
 }
@@ -87,13 +84,12 @@ bool SPO2FrmApp::OnInit()
     SetLanguageBaseDirectories(places.languageBaseDirectories);
     GetIniFile(places.settingsFile);
     InitUiTexts();
-    g_normalFontSize = wxNORMAL_FONT->GetPointSize();
     CreatePrintDefaults();
 
     auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
                               wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxMINIMIZE_BOX |
                                   wxMAXIMIZE_BOX | wxCLOSE_BOX);
-    g_mainFrame = frame;
+    frame->SetDialogFontSize(wxNORMAL_FONT->GetPointSize());
     // Sound only when the settings want it: then the sound server is looked
     // for (and its absence shown in the bar).
     const AlarmSettings alarmSettings = ReadAlarmSettings(*GetIniFile());
@@ -134,6 +130,5 @@ int SPO2FrmApp::OnExit()
 {
     m_endRequestTimer.Stop();
     ReleasePrintDefaults();
-    g_mainFrame = nullptr;
     return 0;
 }

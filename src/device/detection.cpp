@@ -20,17 +20,6 @@ void SleepMs(int ms)
 }
 } // namespace
 
-int DetectionControl(int value)
-{
-    // A function-local lock is made on first use and lives until exit.
-    static std::mutex lock;
-    static int control = DETECTION_IDLE;
-    std::lock_guard<std::mutex> guard(lock);
-    if (value != DETECTION_QUERY)
-        control = value;
-    return control;
-}
-
 bool IsOximeterProbe(const uint8_t* bytes, int got)
 {
     if (got != PROBE_BYTES)
@@ -102,17 +91,35 @@ DetectionThread::DetectionThread(Hooks hooks, const DetectionTiming& timing)
 
 DetectionThread::~DetectionThread()
 {
-    if (m_thread.joinable())
+    Join();
+}
+
+void DetectionThread::RequestStop()
+{
     {
-        DetectionControl(DETECTION_EXIT);
-        m_thread.join();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stopRequested = true;
     }
+    m_stopped.notify_all();
 }
 
 void DetectionThread::Join()
 {
+    RequestStop();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+bool DetectionThread::IsStopRequested()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_stopRequested;
+}
+
+bool DetectionThread::SleepUnlessStopped(int ms)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    return !m_stopped.wait_for(guard, std::chrono::milliseconds(ms), [this] { return m_stopRequested; });
 }
 
 void DetectionThread::Run()
@@ -122,14 +129,11 @@ void DetectionThread::Run()
     {
         do
         {
-            if (DetectionControl(DETECTION_QUERY) == DETECTION_EXIT)
+            if (!SleepUnlessStopped(m_timing.stepMs))
                 return;
-            SleepMs(m_timing.stepMs);
             counter = (counter + 1) % m_timing.stepsPerScan;
         } while (counter != 0);
 
-        if (DetectionControl(DETECTION_QUERY) == DETECTION_IDLE)
-            continue;
         if (m_hooks.hasIdleSlot && !m_hooks.hasIdleSlot())
             continue;
         Scan();
@@ -146,7 +150,7 @@ void DetectionThread::Scan()
         // A stop request ends the scan between ports: the GUI thread waits for
         // this thread, and a scan over many silent ports would freeze the window
         // for half a second per port.
-        if (DetectionControl(DETECTION_QUERY) != DETECTION_RUN)
+        if (IsStopRequested())
             return;
         if (ProbePort(c.port, c.baud, m_timing) && m_hooks.requestConnect)
             m_hooks.requestConnect(c.port, c.baud);

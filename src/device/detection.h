@@ -1,9 +1,11 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,17 +23,6 @@ constexpr int SERIAL_BAUD = 4800;              // every other port
 constexpr int PROBE_BYTES = 20;
 constexpr int PROBE_TIMEOUT_MS = 500;
 constexpr int PROBE_MIN_FRAMES = 3;
-
-// Values of the process-wide detection control.
-constexpr int DETECTION_IDLE = 0;   // also the value before first use
-constexpr int DETECTION_RUN = 1;
-constexpr int DETECTION_EXIT = -1;
-constexpr int DETECTION_QUERY = 256;
-
-// The process-wide detection control. DetectionControl(DETECTION_QUERY)
-// returns the current value; any other value is stored and returned.
-// Thread rules: any thread; guarded by its own lock.
-int DetectionControl(int value);
 
 // How long the detection thread sleeps and probes. The program uses the
 // defaults; tests shorten them.
@@ -75,19 +66,19 @@ bool ProbePort(int port, int baud, const DetectionTiming& timing = DetectionTimi
 // program are added to notices when it is given. Any thread.
 std::vector<PortCandidate> BuildCandidateList(std::vector<PortNotice>* notices = nullptr);
 
-// The detection thread. It scans when DetectionControl is DETECTION_RUN and
-// hasIdleSlot() is true: first one step after it starts, then stepsPerScan
-// steps after the previous scan ended. Every candidate of a scan is probed,
-// also after a device has been found, and each find is passed to
-// requestConnect(port, baud). A port that cannot be used is passed to
-// portNotice once, when the reason first appears or changes, and once more
-// with PortUse::Free when the reason has gone. DETECTION_EXIT is looked at between steps only,
-// so ending the thread can take as long as one scan.
+// The detection thread. While hasIdleSlot() is true it scans: first one step
+// after it starts, then stepsPerScan steps after the previous scan ended.
+// Every candidate of a scan is probed, also after a device has been found,
+// and each find is passed to requestConnect(port, baud). A port that cannot
+// be used is passed to portNotice once, when the reason first appears or
+// changes, and once more with PortUse::Free when the reason has gone. A stop
+// request ends the sleep at once and a scan between two ports, so stopping
+// takes at most one probe.
 //
-// Thread rules: construct, Join and destroy on one thread (the GUI thread in
-// the program). The hooks run ON THE DETECTION THREAD:
-// they must not touch windows; queue events instead. The destructor sets
-// DetectionControl to DETECTION_EXIT and joins.
+// Thread rules: construct, RequestStop, Join and destroy on one thread (the
+// GUI thread in the program). The hooks run ON THE DETECTION THREAD: they
+// must not touch windows; post to the GUI thread instead. The destructor
+// requests the stop and joins.
 class DetectionThread
 {
 public:
@@ -105,17 +96,24 @@ public:
 
     // False when the system could not start the thread.
     bool IsStarted() const { return m_thread.joinable(); }
-    // Waits until the thread has ended; DetectionControl must be (or become)
-    // DETECTION_EXIT, or this waits for ever.
+    // Asks the thread to end; returns at once.
+    void RequestStop();
+    // Requests the stop and waits until the thread has ended.
     void Join();
 
 private:
     void Run();
     void Scan();
     void PassNotices(const std::vector<PortNotice>& notices);
+    // Sleeps ms unless a stop is requested meanwhile; false once it is.
+    bool SleepUnlessStopped(int ms);
+    bool IsStopRequested();
 
     Hooks m_hooks;
     DetectionTiming m_timing;
+    std::mutex m_lock;
+    std::condition_variable m_stopped;
+    bool m_stopRequested = false;
     std::thread m_thread;
     // The reason last told per port, detection thread only.
     std::map<int, PortUse> m_told;

@@ -129,14 +129,14 @@ void CDeviceDisplay::DrawViewFrame()
     canvasDC->SetBrush(wxNullBrush);
 }
 
-void CDeviceDisplay::Show(const wxRect& area, wxDC* screen, std::vector<wxRect>* areas)
+void CDeviceDisplay::Show(const wxRect& area, wxDC* screen, ViewAreas* areas)
 {
     DrawViewFrame();
     if (screen)
         screen->Blit(origin.x + area.x, origin.y + area.y, area.width, area.height,
                      canvasDC.get(), area.x, area.y, wxCOPY);
     if (areas)
-        areas->push_back(wxRect(origin + area.GetTopLeft(), area.GetSize()));
+        areas->Add(wxRect(origin + area.GetTopLeft(), area.GetSize()));
 }
 
 void CDeviceDisplay::DrawAlarmBox()
@@ -156,20 +156,28 @@ void CDeviceDisplay::Update(wxDC* dc, const CPacketRing* ring)
         Advance(*ring, dc, nullptr);
 }
 
-std::vector<wxRect> CDeviceDisplay::UpdateOnCanvas(const CPacketRing& ring)
+void CDeviceDisplay::AdvanceOnCanvas(const CPacketRing& ring, ViewAreas& areas)
 {
-    std::vector<wxRect> areas;
     Advance(ring, nullptr, &areas);
-    return areas;
 }
 
-void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, std::vector<wxRect>* areas)
+std::vector<wxRect> CDeviceDisplay::UpdateOnCanvas(const CPacketRing& ring)
+{
+    ViewAreas areas;
+    Advance(ring, nullptr, &areas);
+    return std::vector<wxRect>(areas.begin(), areas.end());
+}
+
+void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, ViewAreas* areas)
 {
     const bool draw = active && (screen || areas);
     const OxiPacket& current = ring.Current();
 
     const int sample = current.Wave();
-    waveDisplay->Update(canvasDC.get(), &sample);
+    if (active)
+        waveDisplay->Update(canvasDC.get(), &sample);
+    else
+        waveDisplay->AddWithoutDrawing(sample);
     if (draw)
     {
         const PulsePanelData panel{current.BarLevel(), current.Beat() ? 1 : 0};

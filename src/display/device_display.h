@@ -30,6 +30,23 @@ enum DeviceViewElement
     VIEW_ELEMENT_COUNT
 };
 
+// The areas (frame client coordinates) one advance of a view changed.
+// Fixed room, so the per-frame path needs no allocation.
+struct ViewAreas
+{
+    static constexpr int MAX_AREAS = 8;
+    wxRect rects[MAX_AREAS];
+    int count = 0;
+
+    void Add(const wxRect& r)
+    {
+        if (count < MAX_AREAS)
+            rects[count++] = r;
+    }
+    const wxRect* begin() const { return rects; }
+    const wxRect* end() const { return rects + count; }
+};
+
 // Everything the user sees of one oximeter: the SpO2 and pulse numbers on the
 // right, the pleth wave and the pulse panel along the bottom, the trend chart
 // at the top left and, while an alarm holds, a see-through alarm box over the
@@ -45,10 +62,11 @@ enum DeviceViewElement
 //   the finished areas onto it at once.
 // - Outside a paint event wxGTK3 keeps nothing drawn on a window, so the
 //   frame draws into the canvas and lets a paint event copy from it:
-//     live data (a frame that reaches the screen at once):
-//         for (const wxRect& r : view.UpdateOnCanvas(ring)) frame.RefreshRect(r, false);
-//         frame.Update();
-//     any other frame:  view.Update(nullptr, &ring);
+//     live data (every decoded frame; the toolkit paints all areas marked
+//     dirty in one cycle at the display's pace):
+//         ViewAreas areas;
+//         view.AdvanceOnCanvas(ring, areas);
+//         for (const wxRect& r : areas) frame.RefreshRect(r, false);
 //     a view drawn "at once" (cursor moved, trend reloaded, session closed):
 //         frame.RefreshRect(view.PaintOnCanvas(drawChart, rebuild), false);
 //         frame.Update();
@@ -61,8 +79,7 @@ enum DeviceViewElement
 //   just made active, draws itself whole at its next PaintArea first (the
 //   chart as last composed).
 //
-// Thread rules: GUI thread only; the data path calls Update under the frame
-// lock and the slot lock. No locking of its own.
+// Thread rules: GUI thread only. No locking of its own.
 class CDeviceDisplay : public CDisplayOf<CPacketRing>
 {
 public:
@@ -84,12 +101,16 @@ public:
     // the numbers, the alarm lines and the trend once per stored record of
     // ring. With dc (and while active) the pulse panel is updated too and the
     // changed areas are drawn and copied onto dc at once. Without dc all
-    // state advances and the wave reaches the canvas, but nothing is copied
-    // (the numbers show at the next full paint). Without a ring nothing
-    // happens.
+    // state advances and, while active, the wave reaches the canvas, but
+    // nothing is copied (the numbers show at the next full paint). A hidden
+    // view draws nothing: it is drawn whole when shown again. Without a ring
+    // nothing happens.
     void Update(wxDC* dc, const CPacketRing* ring) override;
-    // As Update with a DC, but the areas only reach the canvas; returns them
-    // in frame client coordinates, for RefreshRect (empty while inactive).
+    // As Update with a DC, but the areas only reach the canvas; adds them to
+    // areas in frame client coordinates, for RefreshRect (none while
+    // inactive). Allocates nothing.
+    void AdvanceOnCanvas(const CPacketRing& ring, ViewAreas& areas);
+    // The same, with the areas returned.
     std::vector<wxRect> UpdateOnCanvas(const CPacketRing& ring);
 
     // The whole view drawn anew and copied onto dc at the view's origin.
@@ -148,13 +169,13 @@ public:
 
 private:
     void MakeCanvas(const wxSize& size);
-    void Advance(const CPacketRing& ring, wxDC* screen, std::vector<wxRect>* areas);
+    void Advance(const CPacketRing& ring, wxDC* screen, ViewAreas* areas);
     void DrawAll(bool drawChart, bool rebuild);
     void DrawAlarmBox();
     void DrawViewFrame();
     // A finished area (view coordinates): the view frame is drawn, then the
     // area goes to screen and/or areas (frame client coordinates).
-    void Show(const wxRect& area, wxDC* screen, std::vector<wxRect>* areas);
+    void Show(const wxRect& area, wxDC* screen, ViewAreas* areas);
     wxRect ChartArea() const;
 
     wxPoint origin;

@@ -26,6 +26,12 @@ public:
     // Adds a sample (clamped to minValue..maxValue), or none for a redraw,
     // and draws the whole element. Without a DC nothing happens at all.
     void Update(wxDC* dc, const int* sample) override;
+    // Adds a sample and draws nothing; the next drawing repaints the whole element.
+    void AddWithoutDrawing(int sample)
+    {
+        AddSample(sample);
+        Invalidate();
+    }
     // Flat trace along the bottom edge, writing from slot 0 again; no drawing.
     void Reset() override;
     // The next Update repaints the whole element.

@@ -24,7 +24,7 @@ void SPO2Frm::UseAlarms(std::unique_ptr<AlarmCenter> center)
     alarms = std::move(center);
     for (int i = 0; i < slotCount; ++i)
     {
-        if (slots[i]->reader)
+        if (monitor->HasReader(i))
             alarms->StartDevice(i);
         ShowTechnicalAlarms(i);
     }
@@ -33,7 +33,7 @@ void SPO2Frm::UseAlarms(std::unique_ptr<AlarmCenter> center)
 
 void SPO2Frm::FeedAlarms(int n)
 {
-    const CPacketRing& ring = *slots[n]->ring;
+    const CPacketRing& ring = monitor->Ring(n);
     const bool valid = ring.IsCurrentValid();
     alarms->OnFrame(n, valid);
     // The limits are held against each stored record, as the view's alarm
@@ -64,8 +64,7 @@ void SPO2Frm::ShowTechnicalAlarms(int n)
     const wxRect area = view.PaintOnCanvas(true, false);
     if (!area.IsEmpty())
         RefreshRect(area, false);
-    if (slots[n]->state != SlotState::Idle)
-        SetSlotState(n, view.HasAlarm() ? SlotState::LiveAlarm : SlotState::Live);
+    monitor->SetAlarm(n, view.HasAlarm());
 }
 
 void SPO2Frm::OnAlarmTimer(wxTimerEvent&)
@@ -74,6 +73,7 @@ void SPO2Frm::OnAlarmTimer(wxTimerEvent&)
     for (int i = 0; i < slotCount; ++i)
         ShowTechnicalAlarms(i);
     UpdateAudioControls();
+    ShowJournalFailures();
 }
 
 void SPO2Frm::ToggleAudioPause()

@@ -15,6 +15,7 @@
 #include "frame/recording_frame.h"
 #include "frame/session_summary.h"
 #include "frame/spo2_frm.h"
+#include "print/my_printout.h"
 #include "print/print_trend.h"
 #include "resources/images.h"
 #include "session/new_person_dlg.h"
@@ -24,6 +25,21 @@
 
 namespace
 {
+// The main frame draws the chart of its single view and the session lines
+// of its selected slot.
+class MainFramePrintSource : public PrintSource
+{
+public:
+    explicit MainFramePrintSource(SPO2Frm& frame) : m_frame(frame) {}
+
+    wxSize GetPrintChartSize() override { return m_frame.GetPrintChartSize(); }
+    void DrawPrintChart(wxDC& dc, bool colour) override { m_frame.DrawPrintChart(dc, colour); }
+    void DrawSessionInfo(wxDC& dc) override { m_frame.DrawSessionInfo(dc); }
+
+private:
+    SPO2Frm& m_frame;
+};
+
 const wxSize BUTTON_SIZE(40, 40);
 const wxSize MENU_BUTTON_SIZE(21, 40);
 const wxSize LABEL_SIZE(100, 40);
@@ -51,10 +67,6 @@ wxBitmapButton* MakeButton(wxWindow* parent, int id, int x, const wxSize& size, 
     return button;
 }
 
-bool IsLive(const DeviceSlot& slot)
-{
-    return slot.state != SlotState::Idle;
-}
 } // namespace
 
 void SPO2Frm::BuildControls()
@@ -106,14 +118,6 @@ void SPO2Frm::BuildControls()
     printButton->SetBitmapDisabled(ResourceBitmapBundle("IPrintDisabled"));
     audioButton->SetBitmapLabel(ResourceBitmapBundle("IAudio"));
 
-    // The key of "End session" works wherever the focus is in the window.
-    wxAcceleratorEntry endSession;
-    if (endSession.FromString(END_SESSION_SHORTCUT))
-    {
-        endSession.Set(endSession.GetFlags(), endSession.GetKeyCode(), ID_MENU_END_SESSION);
-        SetAcceleratorTable(wxAcceleratorTable(1, &endSession));
-    }
-
     UpdateCommandBar();
     // The panels get their places now, not only at the first size event.
     LayoutViews(wxRect(wxPoint(0, 0), GetClientSize()));
@@ -124,9 +128,9 @@ void SPO2Frm::UpdateDeviceButton(int n)
     if (n < 0 || n >= slotCount)
         return;
     // An alarm shows on the button too, for a device whose view is not shown.
-    const DeviceButtonLook look = Slot(n).state == SlotState::LiveAlarm ? DeviceButtonLook::Alarm
-                                  : IsLive(Slot(n))                    ? DeviceButtonLook::Live
-                                                                       : DeviceButtonLook::Idle;
+    const DeviceButtonLook look = monitor->State(n) == SlotState::LiveAlarm ? DeviceButtonLook::Alarm
+                                  : monitor->IsLive(n)                      ? DeviceButtonLook::Live
+                                                                            : DeviceButtonLook::Idle;
     const ButtonImageNames names = DeviceButtonImageNames(n, look, n == selectedDevice);
     deviceButtons[n]->SetBitmapLabel(ResourceBitmapBundle(names.normal));
     deviceButtons[n]->SetBitmapCurrent(ResourceBitmapBundle(names.hover));
@@ -135,11 +139,11 @@ void SPO2Frm::UpdateDeviceButton(int n)
 void SPO2Frm::UpdateCommandBar()
 {
     DeviceSlot& slot = Slot(selectedDevice);
-    const bool live = IsLive(slot);
-    slot.infoLabel = SlotInfoLabel(selectedDevice, live, slot.portNumber, slot.person.NameText());
-    if (slot.droppedFrames > 0)
+    const bool live = monitor->IsLive(selectedDevice);
+    slot.infoLabel = SlotInfoLabel(selectedDevice, live, monitor->Port(selectedDevice), slot.person.NameText());
+    if (monitor->DroppedFrames(selectedDevice) > 0)
         slot.infoLabel += wxString::Format("\r\n%s %llu", LangText(10233),
-                                           static_cast<unsigned long long>(slot.droppedFrames));
+                                           static_cast<unsigned long long>(monitor->DroppedFrames(selectedDevice)));
     // Shown as it stands: an '&' in a name is no mnemonic.
     infoText->SetLabelText(slot.infoLabel);
     infoText->Wrap(infoText->GetSize().x);
@@ -160,11 +164,7 @@ void SPO2Frm::UpdateCommandBar()
 
 void SPO2Frm::SetSlotState(int n, SlotState s)
 {
-    if (n < 0 || n >= slotCount || Slot(n).state == s)
-        return;
-    Slot(n).state = s;
-    UpdateDeviceButton(n);
-    UpdateCommandBar();
+    monitor->SetState(n, s);
 }
 
 void SPO2Frm::SelectDevice(int n)
@@ -206,11 +206,11 @@ void SPO2Frm::SetTrendLength(int seconds)
 {
     const int s = selectedDevice;
     DeviceSlot& slot = Slot(s);
-    if (!IsLive(slot) || seconds == slot.trendSeconds)
+    if (!monitor->IsLive(s) || seconds == slot.trendSeconds)
         return;
 
     const TrendSetting setting = ChooseTrendSetting(seconds);
-    slot.view->LoadTrend(setting.formatter, setting.seconds, setting.gridStep, *slot.ring, true, 0);
+    slot.view->LoadTrend(setting.formatter, setting.seconds, setting.gridStep, monitor->Ring(s), true, 0);
     slot.trendSeconds = setting.seconds;
     DrawViewAtOnce(s, true, true);
     UpdateCommandBar();
@@ -223,15 +223,16 @@ void SPO2Frm::PrintCurrentView()
         wxMessageBox(LangText(10106), "Message", wxOK | wxCENTRE, nullptr);
         return;
     }
-    PrintTrendChart(this);
+    MainFramePrintSource source(*this);
+    PrintTrendChart(this, source);
 }
 
 void SPO2Frm::ShowSessionInfo()
 {
     const int s = selectedDevice;
-    NewPersonDlg dlg(this, 1, LangText(10120));
+    NewPersonDlg dlg(this, 1, LangText(10120), wxDefaultPosition, wxDefaultSize, wxCAPTION, dialogFontSize);
     dlg.SetInfoMode(&Slot(s).person);
-    dlg.SetFiguresText(FiguresSummaryLine(ComputeRecordingFigures(HeldRecords(*Slot(s).ring))));
+    dlg.SetFiguresText(FiguresSummaryLine(ComputeRecordingFigures(HeldRecords(monitor->Ring(s)))));
     infoDialog = &dlg;
     infoDialogSlot = s;
     const int answer = dlg.ShowModal();
@@ -267,7 +268,7 @@ void SPO2Frm::ShowOptionsMenu()
     menu.Append(ID_MENU_OPEN_RECORDING, LangText(10190), "", wxITEM_NORMAL);
     menu.Append(ID_MENU_END_SESSION, wxString(LangText(10230)) + "\t" + END_SESSION_SHORTCUT, "",
                 wxITEM_NORMAL);
-    menu.Enable(ID_MENU_END_SESSION, Slot(selectedDevice).reader != nullptr);
+    menu.Enable(ID_MENU_END_SESSION, monitor->HasReader(selectedDevice));
     wxPoint below = menuButton->GetScreenPosition();
     below.y += menuButton->GetSize().y;
     PopupMenu(&menu, ScreenToClient(below));

@@ -1,12 +1,9 @@
 #include "frame/device_slot.h"
 
 DeviceSlot::DeviceSlot(int index)
-    : lock(std::make_unique<wxCriticalSection>()),
-      view(std::make_unique<CDeviceDisplay>(wxRect(0, 0, 100, 100),
+    : view(std::make_unique<CDeviceDisplay>(wxRect(0, 0, 100, 100),
                                             wxString::Format(" < %d > ", index + 1),
                                             wxColour(255, 0, 0), wxColour(255, 255, 0))),
-      ring(std::make_unique<CPacketRing>()),
-      rxBuffer(std::make_unique<unsigned char[]>(RX_BUFFER_SIZE)),
       infoLabel(wxString::Format("<%d> : ", index + 1))
 {
 }

@@ -5,6 +5,7 @@
 #include <wx/msgdlg.h>
 
 #include "frame/command_bar.h"
+#include "frame/gui_poster.h"
 #include "resources/images.h"
 #include "settings/ui_texts.h"
 
@@ -35,9 +36,6 @@ wxBEGIN_EVENT_TABLE(SPO2Frm, wxFrame)
     EVT_RIGHT_DOWN(SPO2Frm::OnRightDown)
     EVT_RIGHT_UP(SPO2Frm::OnRightUp)
     EVT_MOTION(SPO2Frm::OnMotion)
-    EVT_COMMAND(1, EVT_SERIAL_BYTES, SPO2Frm::OnSerialBytes)
-    EVT_COMMAND(1, EVT_SLOT_BYTES_READY, SPO2Frm::OnSlotBytesReady)
-    EVT_COMMAND(1, EVT_DEVICE_CONTROL, SPO2Frm::OnDeviceControl)
 wxEND_EVENT_TABLE()
 
 SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -49,6 +47,7 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
         viewOrder[i] = i;
         slots[i] = std::make_unique<DeviceSlot>(i);
     }
+    monitor = std::make_unique<DeviceMonitor>(*this, MakeGuiPoster(this));
 
     SetOwnBackgroundColour(wxColour(160, 160, 160));
     // Every live frame is painted through a wxPaintDC of this window; with
@@ -59,8 +58,16 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
     alarms = std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), AlarmSettings{}, nullptr);
     BuildControls();
     SetIcon(ResourceIcon("I0"));
-    wxAcceleratorEntry audioPauseKey(wxACCEL_CTRL, 'M', ID_AUDIO_BUTTON);
-    SetAcceleratorTable(wxAcceleratorTable(1, &audioPauseKey));
+    // One table for the window's keys: a second table would replace the first.
+    wxAcceleratorEntry keys[2];
+    keys[0].Set(wxACCEL_CTRL, 'M', ID_AUDIO_BUTTON);
+    int keyCount = 1;
+    if (keys[1].FromString(END_SESSION_SHORTCUT))
+    {
+        keys[1].Set(keys[1].GetFlags(), keys[1].GetKeyCode(), ID_MENU_END_SESSION);
+        ++keyCount;
+    }
+    SetAcceleratorTable(wxAcceleratorTable(keyCount, keys));
     alarmTimer.SetOwner(this, ID_ALARM_TIMER);
     alarmTimer.Start(ALARM_TIMER_MS);
     SetDetection(true);
@@ -69,33 +76,15 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
 SPO2Frm::~SPO2Frm()
 {
     alarmTimer.Stop();
-    for (auto& slot : slots)
-    {
-        slot->reader.reset();
-        slot->lock.reset();
-        slot->ring.reset();
-        slot->rxBuffer.reset();
-        slot->view.reset();
-    }
-}
-
-void SPO2Frm::SetDetection(bool on)
-{
-    if (on)
-        StartDetection();
-    else
-        StopDetection();
-    detectionEnabled = on;
+    // The readers and detection end before anything they report to.
+    monitor.reset();
 }
 
 void SPO2Frm::OnClose(wxCloseEvent&)
 {
     SetDetection(false);
 
-    bool busy = false;
-    for (const auto& slot : slots)
-        busy = busy || slot->state != SlotState::Idle;
-    if (!busy)
+    if (!monitor->AnyLive())
     {
         Destroy();
         return;
@@ -107,10 +96,6 @@ void SPO2Frm::OnClose(wxCloseEvent&)
         SetDetection(true);
         return;
     }
-    for (int i = 0; i < slotCount; ++i)
-    {
-        if (slots[i]->state != SlotState::Idle)
-            CloseSlot(i);
-    }
+    monitor->CloseAll();
     Destroy();
 }

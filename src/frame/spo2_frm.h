@@ -3,33 +3,17 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <optional>
 
 #include <wx/frame.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
 
 #include "alarm/alarm_center.h"
-#include "device/detection.h"
+#include "device/device_monitor.h"
 #include "frame/device_slot.h"
 #include "frame/port_notices.h"
 
 constexpr int FOUR_VIEWS = 4;
-
-// Worker threads reach the frame through these three event types, entered
-// in the event table for window id 1 (frame/device_events.cpp).
-//   EVT_SERIAL_BYTES      reader thread, synchronous: int slot, extra long
-//                         byte count or -1 (port failed), client data bytes
-//   EVT_SLOT_BYTES_READY  queued: int slot
-//   EVT_DEVICE_CONTROL    queued: int CONNECT_REQUEST_BASE + port (extra
-//                         long baud) or PORT_FAILURE_BASE + slot
-extern const wxEventType EVT_SERIAL_BYTES;
-extern const wxEventType EVT_SLOT_BYTES_READY;
-extern const wxEventType EVT_DEVICE_CONTROL;
-constexpr int CONNECT_REQUEST_BASE = 256;
-constexpr int PORT_FAILURE_BASE = 512;
-constexpr int READY_THRESHOLD = 10;
-constexpr int DRAW_EVERY = 5;
 // Ends the selected device's session ("End session" in the options menu).
 constexpr const char* END_SESSION_SHORTCUT = "Ctrl+E";
 
@@ -40,13 +24,12 @@ class wxFile;
 class wxPanel;
 class wxStaticText;
 
-// The one main window: four device slots, the command bar, the views and
-// the routing of worker-thread events.
+// The one main window: the views of the four device slots, the command bar,
+// and what the device monitor reports, routed to them.
 //
-// Thread rules: every member function runs on the GUI thread, except the
-// reader-thread byte handler of the data path. frameLock is taken before any
-// slot lock, everywhere.
-class SPO2Frm : public wxFrame
+// Thread rules: GUI thread only. The device sessions and their threads
+// belong to the monitor, which calls the frame on the GUI thread.
+class SPO2Frm : public wxFrame, public DeviceMonitorObserver
 {
 public:
     SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -55,8 +38,12 @@ public:
 
     // Starts (true) or stops (false) the detection thread and remembers the
     // choice; stopping returns only after the thread has ended.
-    void SetDetection(bool on);
-    bool IsDetectionEnabled() const { return detectionEnabled; }
+    void SetDetection(bool on) { monitor->SetDetection(on); }
+    bool IsDetectionEnabled() const { return monitor->IsDetectionEnabled(); }
+    // Point size of the texts of the frame's dialogs; 0: the toolkit's normal size.
+    void SetDialogFontSize(int points) { dialogFontSize = points; }
+    DeviceMonitor& Monitor() { return *monitor; }
+    const DeviceMonitor& Monitor() const { return *monitor; }
 
     // Command bar (frame/command_bar.cpp).
     void BuildControls();
@@ -84,8 +71,7 @@ public:
     // Grid cell of each slot's view.
     const std::array<int, SLOT_COUNT>& GetViewOrder() const { return viewOrder; }
 
-    // View layout, mouse and painting (frame/view_layout.cpp). SwapViews and
-    // ResetViewPositions take the frame lock; LayoutViews takes none.
+    // View layout, mouse and painting (frame/view_layout.cpp).
     void LayoutViews(const wxRect& r);
     void ApplyViewOrder();
     bool SwapViews(int a, int b);
@@ -98,52 +84,33 @@ public:
     // Three lines about the selected slot's session.
     void DrawSessionInfo(wxDC& dc);
 
-    // Device discovery and sessions (frame/device_events.cpp).
-    void StartDetection();
-    // Returns only when no detection thread runs (it may finish a scan first).
-    void StopDetection();
-    // Lowest Idle slot, or -1.
-    int FindIdleSlot() const;
-    // 1 connected; 0 refused (slot outside 0..3, not Idle or holding a
-    // reader); -1 the port did not open (the user is told).
-    int ConnectSlot(int slot, int port, int baud);
     // Ends the slot's session: the reader stops, the user may save, the
     // slot becomes Idle. Detection is stopped meanwhile.
-    void CloseSlot(int n);
+    void CloseSlot(int n) { monitor->CloseSlot(n); }
     // Ends the slot's session as an unplug does (save question, files, slot
     // Idle) while the device stays connected: the same port is opened again
     // in the same slot, and its next frames start a new session.
-    void EndSession(int n);
+    void EndSession(int n) { monitor->EndSession(n); }
     // The process is asked to end (SIGTERM, SIGHUP): no question; every
     // journal is synced and kept, so the next start offers the sessions.
     void ShutDownKeepingJournals();
-    // Detection timing used from the next StartDetection on (tests shorten it).
-    void SetDetectionTiming(const DetectionTiming& timing) { detectionTiming = timing; }
 
-    // Data path. OnSerialBytes runs ON THE READER THREAD: frame lock, slot
-    // lock, copy, queue; it waits for buffer space only until the reader is
-    // being stopped. The other two run on the GUI thread.
-    void OnSerialBytes(wxCommandEvent& event);
-    void OnSlotBytesReady(wxCommandEvent& event);
-    void OnDeviceControl(wxCommandEvent& event);
+    // What the device monitor reports (frame/monitor_events.cpp).
+    void OnSessionStarted(int slot, const CPacketRing& ring, int port) override;
+    void OnSlotChanged(int slot) override;
+    void OnFrameDecoded(int slot, const CPacketRing& ring) override;
+    void OnSessionEnded(int slot, const CPacketRing& ring, int port) override;
+    void OnConnectFailed(int port) override;
+    void OnPortNotice(const PortNotice& notice) override { ShowPortNotice(notice); }
 
-    // Patient details and session files (session/session_ops.cpp).
+    // Patient details of a slot from the dialog.
     void TakePersonInfo(int n, const NewPersonDlg& dlg);
+    // The slot's session header as the ring stands now.
     void RefreshSessionHeader(int n);
-    static wxString SessionStartText(const CPacketRing& ring);
-    // True when the user chose to save; Slot(n).fileName then holds the name.
-    // With typed, the dialog shows the details typed into it before, when
-    // there are any, and typed receives the details typed this time.
-    bool AskSaveSession(int n, std::optional<PersonDetails>* typed = nullptr);
-    // Asks and writes; a failed write is reported and the question comes
-    // back, so the records are kept until saved or declined by the user.
-    void SaveSessionFiles(int n);
-    static bool WriteRecords(const CPacketRing& ring, wxFile& file, int offset);
 
     DeviceSlot& Slot(int n) { return *slots[n]; }
     const DeviceSlot& Slot(int n) const { return *slots[n]; }
     int SlotCount() const { return slotCount; }
-    wxCriticalSection& FrameLock() { return frameLock; }
 
     // The alarms of the slots (frame/alarm_events.cpp), fed by the data
     // path: each session's start and end, every frame, and every stored
@@ -163,15 +130,9 @@ public:
 private:
     std::array<int, SLOT_COUNT> viewOrder{};
     int slotCount = SLOT_COUNT;
-    wxCriticalSection frameLock;
     std::array<std::unique_ptr<DeviceSlot>, SLOT_COUNT> slots;
     int viewMode = FOUR_VIEWS;
-    int selectedDevice = 0;
-    // Where a left drag in the grid began, and where the right button last
-    // went down; (-1, -1) when unset.
-    wxPoint dragStart{-1, -1};
-    wxPoint rightDownPos{-1, -1};
-    bool detectionEnabled = false;
+    int dialogFontSize = 0;
     // The "More Info" dialog while it is open, and the slot whose session it
     // edits: -1 once that session ended, so its result is dropped.
     NewPersonDlg* infoDialog = nullptr;
@@ -185,25 +146,24 @@ private:
     std::unique_ptr<AlarmCenter> alarms;
     bool technicalShown[SLOT_COUNT][2] = {};
     unsigned alarmRecords[SLOT_COUNT] = {};
-    // Lets the alarms' time run (technical alarms, the pause) and keeps the
-    // bar's audio signs current.
+    // Lets the alarms' time run (technical alarms, the pause), keeps the
+    // bar's audio signs current and says when a journal stopped working.
     wxTimer alarmTimer;
     bool audioPauseShown = false;
     void FeedAlarms(int n);
     void ShowTechnicalAlarms(int n);
+    void ShowJournalFailures();
     void OnAlarmTimer(wxTimerEvent& event);
     void OnAudioButton(wxCommandEvent& event);
 
-    // Device discovery (frame/device_events.cpp).
-    void QueueDeviceControl(int value, long baud);
-    void NoteIdleSlots();
-    void RequeueFailedPorts();
-    void PaintViewNow(int n);
-    // Whether any slot is Idle, kept by the GUI thread for the detection thread.
-    std::atomic<bool> anySlotIdle{true};
-    DetectionTiming detectionTiming;
-    // Destroyed before the members above, so its thread ends while they are whole.
-    std::unique_ptr<DetectionThread> detectionThread;
+    int selectedDevice = 0;
+    // Where a left drag in the grid began, and where the right button last
+    // went down; (-1, -1) when unset.
+    wxPoint dragStart{-1, -1};
+    wxPoint rightDownPos{-1, -1};
+    // Declared after the slots: destroyed first, so its threads end while
+    // the views are whole.
+    std::unique_ptr<DeviceMonitor> monitor;
 
     // Command bar controls, children of the two panels (frame/command_bar.cpp).
     wxPanel* devicePanel = nullptr;
@@ -244,5 +204,3 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-extern SPO2Frm* g_mainFrame;
-extern int g_normalFontSize;

@@ -72,7 +72,6 @@ bool SPO2Frm::SwapViews(int a, int b)
     if (viewMode != FOUR_VIEWS || a < 0 || a >= slotCount || b < 0 || b >= slotCount || a == b)
         return false;
     {
-        wxCriticalSectionLocker locker(frameLock);
         std::swap(viewOrder[a], viewOrder[b]);
         CDeviceDisplay& viewA = *Slot(a).view;
         CDeviceDisplay& viewB = *Slot(b).view;
@@ -91,7 +90,6 @@ void SPO2Frm::ResetViewPositions()
 {
     if (viewMode != FOUR_VIEWS)
         return;
-    wxCriticalSectionLocker locker(frameLock);
     for (int k = 0; k < slotCount; ++k)
         viewOrder[k] = k;
     LayoutViews(ClientArea());
@@ -257,6 +255,6 @@ void SPO2Frm::DrawSessionInfo(wxDC& dc)
     const std::array<wxString, 3> lines = SessionInfoLines(Slot(s).person);
     for (int i = 0; i < 3; ++i)
         dc.DrawText(lines[i], x, y + i * step);
-    const RecordingFigures figures = ComputeRecordingFigures(HeldRecords(*Slot(s).ring));
+    const RecordingFigures figures = ComputeRecordingFigures(HeldRecords(monitor->Ring(s)));
     dc.DrawText(FiguresSummaryLine(figures), x, y + 3 * step);
 }

@@ -4,7 +4,6 @@
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 
-#include "frame/spo2_frm.h"
 #include "print/my_printout.h"
 #include "print/print_defaults.h"
 #include "print/print_native.h"
@@ -12,34 +11,12 @@
 
 namespace
 {
-// The main frame draws the chart of its single view and the session lines
-// of its selected slot.
-class MainFramePrintSource : public PrintSource
-{
-public:
-    explicit MainFramePrintSource(SPO2Frm& frame) : m_frame(frame) {}
-
-    wxSize GetPrintChartSize() override { return m_frame.GetPrintChartSize(); }
-    void DrawPrintChart(wxDC& dc, bool colour) override { m_frame.DrawPrintChart(dc, colour); }
-    void DrawSessionInfo(wxDC& dc) override { m_frame.DrawSessionInfo(dc); }
-
-private:
-    SPO2Frm& m_frame;
-};
-
 void ShowPrintFailure(wxPrinterError error)
 {
     const int text = error == wxPRINTER_ERROR ? 10029 : 10031;
     wxMessageBox(LangText(text), LangText(10030), wxOK, nullptr);
 }
 } // namespace
-
-void PrintTrendChart(wxWindow* parent)
-{
-    wxCHECK_RET(g_mainFrame, "no main frame to print from");
-    MainFramePrintSource source(*g_mainFrame);
-    PrintTrendChart(parent, source);
-}
 
 void PrintTrendChart(wxWindow* parent, PrintSource& source)
 {

@@ -8,7 +8,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "frame/spo2_frm.h"
 #include "session/session_files.h"
 #include "settings/ui_texts.h"
 
@@ -34,18 +33,18 @@ wxString CountFieldText(int count)
 } // namespace
 
 NewPersonDlg::NewPersonDlg(wxWindow* parent, wxWindowID id, const wxString& title,
-                           const wxPoint& pos, const wxSize& size, long style)
+                           const wxPoint& pos, const wxSize& size, long style, int fontSize)
     : wxDialog(parent, id, title, pos, size, style, "dialog"),
       m_clock([] { return std::time(nullptr); })
 {
-    CreateControls();
+    CreateControls(fontSize > 0 ? fontSize : wxNORMAL_FONT->GetPointSize());
     SetSize(8, 8, 702, 607);
     Center(wxBOTH);
 }
 
-void NewPersonDlg::CreateControls()
+void NewPersonDlg::CreateControls(int fontSize)
 {
-    const wxFont font(wxFontInfo(g_normalFontSize).Family(wxFONTFAMILY_SWISS).FaceName("Tahoma"));
+    const wxFont font(wxFontInfo(fontSize).Family(wxFONTFAMILY_SWISS).FaceName("Tahoma"));
     auto label = [this, &font](int id, int textId, const wxPoint& pos, const char* name) {
         auto* text = new wxStaticText(this, id, LangText(textId), pos, wxDefaultSize, 0, name);
         text->SetFont(font);

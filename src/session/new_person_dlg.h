@@ -44,9 +44,11 @@ public:
         ID_CANCEL = 1005,
     };
 
+    // fontSize: the point size of the dialog's texts; 0 for the toolkit's
+    // normal font size.
     NewPersonDlg(wxWindow* parent, wxWindowID id, const wxString& title,
                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                 long style = wxCAPTION);
+                 long style = wxCAPTION, int fontSize = 0);
 
     void SetSaveMode();
     void SetInfoMode(const PersonInfo* person);
@@ -79,7 +81,7 @@ public:
     void SetClock(std::function<time_t()> clock) { m_clock = std::move(clock); }
 
 private:
-    void CreateControls();
+    void CreateControls(int fontSize);
     void ProposeFileName(const wxString& name);
     bool CheckCount(const wxString& text, int messageId);
 

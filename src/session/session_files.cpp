@@ -321,3 +321,9 @@ SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fi
     r.ok = true;
     return r;
 }
+
+void FillSessionHeader(PersonInfo& person, const CPacketRing& ring)
+{
+    person.recordCount = HeldRecordCount(ring);
+    person.SetStartTime(FormatSessionStart(ring));
+}

@@ -42,6 +42,9 @@ unsigned HeldRecordCount(const CPacketRing& ring);
 // time minus the number of held records.
 wxString FormatSessionStart(const CPacketRing& ring);
 
+// The session header fields that follow the ring: record count and start.
+void FillSessionHeader(PersonInfo& person, const CPacketRing& ring);
+
 // Writes the held records, oldest first, at offset: exactly the records
 // Get(0), Get(1), ... yields. False (with nothing or only part written) when
 // the file is not open, the ring is empty, or a seek or write fails; the

@@ -150,7 +150,6 @@ TEST_F(BridgeTestBed, DetectionAsksToConnectTheBridgeAtItsSpeed)
     AddUsbSerial(1, "10c4", "ea60", 12);
 
     ConnectRequests requests;
-    DetectionControl(DETECTION_RUN);
     {
         DetectionThread thread({[] { return true; }, [&](int port, int baud) { requests.Add(port, baud); }},
                                FastDetection());

@@ -41,15 +41,6 @@ std::string Describe(const std::vector<PortCandidate>& list)
 }
 } // namespace
 
-TEST(DetectionControl, QueryReadsAndAnythingElseStores)
-{
-    EXPECT_EQ(DETECTION_IDLE, DetectionControl(DETECTION_QUERY));
-    EXPECT_EQ(DETECTION_RUN, DetectionControl(DETECTION_RUN));
-    EXPECT_EQ(DETECTION_RUN, DetectionControl(DETECTION_QUERY));
-    EXPECT_EQ(DETECTION_EXIT, DetectionControl(DETECTION_EXIT));
-    EXPECT_EQ(DETECTION_EXIT, DetectionControl(DETECTION_QUERY));
-}
-
 TEST(Probe, VerdictNeedsAllTwentyBytesAndThreeSyncedFrames)
 {
     const struct
@@ -173,7 +164,6 @@ struct DetectionRun
 {
     explicit DetectionRun(bool idleSlot = true) : idle(idleSlot)
     {
-        DetectionControl(DETECTION_RUN);
         DetectionThread::Hooks hooks;
         hooks.hasIdleSlot = [this] {
             ++asked;
@@ -182,11 +172,7 @@ struct DetectionRun
         hooks.requestConnect = [this](int port, int baud) { requests.Add(port, baud); };
         thread = std::make_unique<DetectionThread>(std::move(hooks), FastDetection());
     }
-    ~DetectionRun()
-    {
-        DetectionControl(DETECTION_EXIT);
-        thread->Join();
-    }
+    ~DetectionRun() { thread->Join(); }
 
     std::atomic<bool> idle;
     std::atomic<int> asked{0};
@@ -235,13 +221,11 @@ TEST(DetectionThread, EndsPromptlyWhenToldToExitBetweenScans)
 {
     PortDir dir;
     DetectionTiming slow;  // the program's timing: 2.5 s between scans
-    DetectionControl(DETECTION_RUN);
     std::atomic<int> asked{0};
     DetectionThread thread({[&] { return ++asked, true; }, nullptr}, slow);
     ASSERT_TRUE(WaitFor([&] { return asked >= 1; }));  // the first scan comes after one step
 
     const auto start = std::chrono::steady_clock::now();
-    DetectionControl(DETECTION_EXIT);
     thread.Join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }

@@ -131,7 +131,6 @@ struct NoticeRun
 {
     NoticeRun()
     {
-        DetectionControl(DETECTION_RUN);
         DetectionThread::Hooks hooks;
         hooks.hasIdleSlot = [this] { return ++scans, true; };
         hooks.portNotice = [this](const PortNotice& n) {
@@ -142,11 +141,7 @@ struct NoticeRun
         timing.probeTimeoutMs = 100;
         thread = std::make_unique<DetectionThread>(std::move(hooks), timing);
     }
-    ~NoticeRun()
-    {
-        DetectionControl(DETECTION_EXIT);
-        thread->Join();
-    }
+    ~NoticeRun() { thread->Join(); }
     std::vector<PortNotice> Notices()
     {
         std::lock_guard<std::mutex> lock(noticeLock);

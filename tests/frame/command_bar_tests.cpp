@@ -368,7 +368,7 @@ TEST_F(CommandBarTest, InformationDialogGoesWithTheSessionItWasOpenedFor)
                       ClickOk(save);
                   }));
     SetSessionDataDirectory("");
-    EXPECT_EQ(frame->Slot(0).state, SlotState::Idle);
+    EXPECT_EQ(frame->Monitor().State(0), SlotState::Idle);
     EXPECT_EQ(frame->Slot(0).person.NameText(), "") << "the idle slot took the old dialog's details";
     EXPECT_EQ(frame->Slot(0).person.age, 0);
     const std::string spo = ReadFileBytes(data.File("alice.spo"));
@@ -376,8 +376,7 @@ TEST_F(CommandBarTest, InformationDialogGoesWithTheSessionItWasOpenedFor)
     EXPECT_EQ(PersonInfoFromBytes(reinterpret_cast<const uint8_t*>(spo.data())).NameText(), "Alice");
 
     // The next device's session starts clean.
-    frame->Slot(0).portNumber = 4;
-    frame->SetSlotState(0, SlotState::Live);
+    frame->Monitor().SetState(0, SlotState::Live, 4);
     EXPECT_EQ(Label()->GetLabelText().Find("Alice"), wxNOT_FOUND) << Label()->GetLabelText();
 }
 

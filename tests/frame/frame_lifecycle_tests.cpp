@@ -70,7 +70,7 @@ TEST_F(FrameLifecycle, ClosingWithBusySlotAndAnsweringNoKeepsEverythingRunning)
                   wxExpectModal<wxMessageDialog>(wxNO).Describe("close question"));
 
     EXPECT_FALSE(IsGone());
-    EXPECT_EQ(frame->Slot(2).state, SlotState::Live);
+    EXPECT_EQ(frame->Monitor().State(2), SlotState::Live);
     EXPECT_TRUE(frame->IsDetectionEnabled());
 }
 
@@ -85,7 +85,7 @@ TEST_F(FrameLifecycle, ClosingWithBusySlotsAndAnsweringYesClosesThemAll)
     if (wxPendingDelete.Member(f))
     {
         for (int i = 0; i < SLOT_COUNT; ++i)
-            EXPECT_EQ(f->Slot(i).state, SlotState::Idle) << "slot " << i;
+            EXPECT_EQ(f->Monitor().State(i), SlotState::Idle) << "slot " << i;
     }
     EXPECT_TRUE(WaitFor([this] { return IsGone(); }, 2000));
 }

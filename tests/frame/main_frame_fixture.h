@@ -103,23 +103,23 @@ protected:
     // Slot n with a running session on COM<port>.
     void MakeLive(int n, int port, const wxString& name = "")
     {
-        frame->Slot(n).portNumber = port;
         frame->Slot(n).person.SetName(name);
-        frame->SetSlotState(n, SlotState::Live);
+        frame->Monitor().SetState(n, SlotState::Live, port);
     }
 
     // Gives slot n a ring on a test clock holding `seconds` records.
     void FillRing(int n, int seconds)
     {
         auto clock = std::make_shared<int64_t>(1000);
-        frame->Slot(n).ring = std::make_unique<CPacketRing>([clock] { return *clock; });
+        auto ring = std::make_unique<CPacketRing>([clock] { return *clock; });
         for (int i = 0; i < seconds; ++i)
         {
             ++*clock;
             const uint8_t f[5] = {0x80, 64, 5, static_cast<uint8_t>(60 + i % 40),
                                   static_cast<uint8_t>(90 + i % 8)};
-            ASSERT_TRUE(frame->Slot(n).ring->Decode(f));
+            ASSERT_TRUE(ring->Decode(f));
         }
+        frame->Monitor().ReplaceRing(n, std::move(ring));
     }
 
     wxRect ViewRect(int n) const { return frame->Slot(n).view->GetScreenRect(); }

@@ -166,7 +166,6 @@ TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
                               wxDEFAULT_FRAME_STYLE);
     frame->SetSize(wxSize(800, 600));
     frame->Show();
-    g_mainFrame = frame;
     frame->ShowSingleView(2);
     const wxSize chartSize = frame->GetPrintChartSize();
     ASSERT_GT(chartSize.x, 0);
@@ -176,7 +175,6 @@ TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
     PrintToPdfFile(*g_printSettings, File("frame.pdf"));
     wxTEST_DIALOG(frame->PrintCurrentView(), ExpectNativePrintDialog(DialogAnswer::Print));
 
-    g_mainFrame = nullptr;
     frame->Close(true);
     WaitFor([frame] { return !wxTopLevelWindows.Find(frame); }, 2000);
 

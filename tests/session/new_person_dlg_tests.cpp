@@ -100,7 +100,7 @@ TEST_F(PersonDialog, ControlsHaveTheirIdsNamesPlacesAndTexts)
         EXPECT_EQ(w->GetId(), c.id) << c.name;
         EXPECT_EQ(w->GetPosition(), c.pos) << c.name;
         EXPECT_TRUE(w->IsEnabled()) << c.name;
-        EXPECT_EQ(w->GetFont().GetPointSize(), g_normalFontSize) << c.name;
+        EXPECT_EQ(w->GetFont().GetPointSize(), wxNORMAL_FONT->GetPointSize()) << c.name;
         if (c.textId)
         {
             EXPECT_EQ(w->GetLabel(), LangText(c.textId)) << c.name;

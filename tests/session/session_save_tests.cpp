@@ -9,34 +9,24 @@
 #include "dialog_driver.h"
 #include "frame/spo2_frm.h"
 #include "session/session_files.h"
+#include "session/session_recording.h"
+#include "session/session_save_flow.h"
 #include "session_test_support.h"
 #include "settings/ui_texts.h"
 #include "test_support.h"
 
 namespace
 {
-// A main frame whose slot 0 holds a ring on a hand-driven clock, saving into
-// a temporary data directory.
+// The save flow of slot 0's session: a ring on a hand-driven clock, saving
+// into a temporary data directory, with no window behind the dialogs.
 class SessionSave : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
-                            wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
-        frame->SetDetection(false);
-        frame->Slot(0).ring = std::make_unique<CPacketRing>([this] { return now; });
-        SetSessionDataDirectory(tmp.File("Data"));
-    }
+    void SetUp() override { SetSessionDataDirectory(tmp.File("Data")); }
+    void TearDown() override { SetSessionDataDirectory(""); }
 
-    void TearDown() override
-    {
-        SetSessionDataDirectory("");
-        frame->Destroy();
-        WaitFor([] { return wxPendingDelete.empty(); }, 2000);
-    }
-
-    CPacketRing& Ring() { return *frame->Slot(0).ring; }
+    CPacketRing& Ring() { return ring; }
+    bool RunFlow() { return SessionSaveFlow(nullptr, 0, ring, person, recording, tmp.File("Data")).Run(); }
 
     void AddRecords(int count)
     {
@@ -81,16 +71,19 @@ protected:
 
     TempDir tmp;
     int64_t now = 1700000000;
-    SPO2Frm* frame = nullptr;
+    CPacketRing ring{[this] { return now; }};
+    PersonInfo person;
+    SessionRecording recording;
 };
 } // namespace
 
 TEST_F(SessionSave, ThreeRecordsSavedAsAbc)
 {
     AddRecords(3);
-    frame->Slot(0).person.SetName("Before");
+    person.SetName("Before");
 
-    wxTEST_DIALOG(frame->SaveSessionFiles(0), ExpectPersonDlg([](NewPersonDlg* dlg) {
+    bool saved = false;
+    wxTEST_DIALOG(saved = RunFlow(), ExpectPersonDlg([](NewPersonDlg* dlg) {
                       EXPECT_EQ(dlg->GetTitle(), "Save data at view <1>");
                       EXPECT_EQ(FieldText(dlg, "WxEdit_NAME"), "Before");
                       Type(dlg, "WxEdit_NAME", "Ann Lee");
@@ -121,29 +114,30 @@ TEST_F(SessionSave, ThreeRecordsSavedAsAbc)
 
     EXPECT_EQ(ReadFileBytes(DataFile("abc.csv")),
               "\"SPO2\",\"PULSE\"\r\n\"98\",\"60\"\r\n\"98\",\"61\"\r\n\"98\",\"62\"\r\n");
-    EXPECT_EQ(frame->Slot(0).fileName, "");
-    EXPECT_EQ(frame->Slot(0).person.recordCount, 3u);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(person.recordCount, 3u);
 }
 
 TEST_F(SessionSave, EmptySessionAsksNothing)
 {
-    frame->SaveSessionFiles(0); // any dialog would fail the test
+    EXPECT_FALSE(RunFlow()); // any dialog would fail the test
     EXPECT_FALSE(wxDirExists(tmp.File("Data")));
 }
 
 TEST_F(SessionSave, DecliningKeepsTheRecordAndWritesNothing)
 {
     AddRecords(2);
-    frame->Slot(0).person.SetName("Kept");
-    wxTEST_DIALOG(frame->SaveSessionFiles(0),
+    person.SetName("Kept");
+    bool saved = false;
+    wxTEST_DIALOG(saved = RunFlow(),
                   ExpectPersonDlg([](NewPersonDlg* dlg) {
                       Type(dlg, "WxEdit_NAME", "Typed");
                       ClickCancel(dlg);
                   }),
                   ExpectMessage(LangText(10156), wxID_YES));
     EXPECT_EQ(ListDirectory(tmp.File("Data")), "");
-    EXPECT_EQ(frame->Slot(0).person.NameText(), "Kept");
-    EXPECT_EQ(frame->Slot(0).fileName, "");
+    EXPECT_EQ(person.NameText(), "Kept");
+    EXPECT_FALSE(saved);
 }
 
 TEST_F(SessionSave, UnknownCountsShowEmptyAndOkSavesThemAsZero)
@@ -163,13 +157,12 @@ TEST_F(SessionSave, UnknownCountsShowEmptyAndOkSavesThemAsZero)
     {
         SCOPED_TRACE(c.what);
         AddRecords(2);
-        PersonInfo& person = frame->Slot(0).person;
         person.age = c.age;
         person.height = c.height;
         person.weight = c.weight;
         const wxString file = wxString::Format("s%d", ++n);
         // OK straight away, as a hurried user presses it: no message may come.
-        wxTEST_DIALOG(frame->SaveSessionFiles(0), ExpectPersonDlg([&c, file](NewPersonDlg* dlg) {
+        wxTEST_DIALOG(RunFlow(), ExpectPersonDlg([&c, file](NewPersonDlg* dlg) {
                           EXPECT_EQ(FieldText(dlg, "WxEdit_Age"), c.shown[0]);
                           EXPECT_EQ(FieldText(dlg, "WxEdit_Height"), c.shown[1]);
                           EXPECT_EQ(FieldText(dlg, "WxEdit_Weight"), c.shown[2]);
@@ -191,7 +184,7 @@ TEST_F(SessionSave, DirectoryInTheWayIsReportedAndAskedAgain)
     ASSERT_EQ(mkdir(tmp.File("Data").c_str(), 0777), 0);
     ASSERT_EQ(mkdir(DataFile("abc.csv").c_str(), 0777), 0);
 
-    wxTEST_DIALOG(frame->SaveSessionFiles(0),
+    wxTEST_DIALOG(RunFlow(),
                   ExpectPersonDlg([](NewPersonDlg* dlg) {
                       Type(dlg, "WxEdit_NAME", "Bo");
                       Type(dlg, "WxEdit_Height", "170");
@@ -225,7 +218,7 @@ TEST_F(SessionSave, ReadOnlyDataIsReportedAndAskedAgain)
     WithoutFileOverrides asUser;
     ASSERT_FALSE(WriteFileBytes(data + "/probe", "x")) << "the directory is still writable";
 
-    wxTEST_DIALOG(frame->SaveSessionFiles(0), SaveAs("abc"), FailureReport(DataFile("abc.spo")),
+    wxTEST_DIALOG(RunFlow(), SaveAs("abc"), FailureReport(DataFile("abc.spo")),
                   ExpectPersonDlg([&data](NewPersonDlg* dlg) {
                       chmod(data.c_str(), 0755); // the user fixes the directory
                       Type(dlg, "WxEditFile", "abc");
@@ -239,7 +232,7 @@ TEST_F(SessionSave, ReadOnlyDataIsReportedAndAskedAgain)
 TEST_F(SessionSave, PathAsFileNameIsRefusedInTheDialog)
 {
     AddRecords(1);
-    wxTEST_DIALOG(frame->SaveSessionFiles(0),
+    wxTEST_DIALOG(RunFlow(),
                   ExpectPersonDlg([](NewPersonDlg* dlg) {
                       Type(dlg, "WxEditFile", "../x");
                       ClickOk(dlg); // refused: the dialog stays
@@ -257,16 +250,16 @@ TEST_F(SessionSave, SexIsReadInTheCurrentLanguage)
     LanguageTable() = DefaultUiTextTable();
     LanguageTable()[10054] = L"M\u00E4nnlich";
     LanguageTable()[10055] = L"Weiblich";
-    frame->Slot(0).person.sex = 2;
+    person.sex = 2;
     AddRecords(1);
 
-    wxTEST_DIALOG(frame->SaveSessionFiles(0), ExpectPersonDlg([](NewPersonDlg* dlg) {
+    wxTEST_DIALOG(RunFlow(), ExpectPersonDlg([](NewPersonDlg* dlg) {
                       EXPECT_EQ(SexChoice(dlg)->GetValue(), "Weiblich");
                       SexChoice(dlg)->SetSelection(0);
                       Type(dlg, "WxEditFile", "de");
                       ClickOk(dlg);
                   }));
-    EXPECT_EQ(frame->Slot(0).person.sex, 1);
+    EXPECT_EQ(person.sex, 1);
     const std::string spo = ReadFileBytes(DataFile("de.spo"));
     ASSERT_EQ(spo.size(), 669u);
     EXPECT_EQ(spo[148], 1);
@@ -275,14 +268,27 @@ TEST_F(SessionSave, SexIsReadInTheCurrentLanguage)
 
 TEST_F(SessionSave, ClosingASlotSavesBeforeTheRingIsCleared)
 {
-    AddRecords(3);
-    frame->Slot(0).person.SetName("Cy");
+    // The main frame runs the flow when its monitor ends a session.
+    auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
+                              wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
+    frame->SetDetection(false);
+    frame->Monitor().ReplaceRing(0, std::make_unique<CPacketRing>([this] { return now; }));
     frame->SetSlotState(0, SlotState::Live);
+    for (int i = 0; i < 3; ++i)
+    {
+        const uint8_t frame5[5] = {0x80, static_cast<uint8_t>(i), 0x00, 60, 98};
+        ++now;
+        frame->Monitor().PushBytes(0, frame5, 5);
+        frame->Monitor().DrainSlot(0);
+    }
+    frame->Slot(0).person.SetName("Cy");
     wxTEST_DIALOG(frame->CloseSlot(0), SaveAs("closed"));
 
     EXPECT_EQ(ReadFileBytes(DataFile("closed.spo")).size(), 679u);
-    EXPECT_EQ(Ring().Count(), 0u);
+    EXPECT_EQ(frame->Monitor().Ring(0).Count(), 0u);
     EXPECT_EQ(frame->Slot(0).person.NameText(), "");
     EXPECT_EQ(frame->Slot(0).person.headerSize, 664);
-    EXPECT_EQ(frame->Slot(0).state, SlotState::Idle);
+    EXPECT_EQ(frame->Monitor().State(0), SlotState::Idle);
+    frame->Destroy();
+    WaitFor([] { return wxPendingDelete.empty(); }, 2000);
 }

@@ -1,0 +1,294 @@
+#include "device/device_monitor.h"
+
+#include <cstring>
+#include <utility>
+
+#include "device/threaded_serial_port.h"
+
+DeviceMonitor::DeviceMonitor(DeviceMonitorObserver& observer, PostToUi post, CPacketRing::Clock clock)
+    : m_observer(observer), m_post(std::move(post)), m_clock(std::move(clock)),
+      m_liveness(std::make_shared<Liveness>())
+{
+    for (Slot& slot : m_slots)
+        slot.ring = std::make_unique<CPacketRing>(m_clock);
+    for (int i = 0; i < SLOT_COUNT; ++i)
+    {
+        m_drainCalls[i] = [this, liveness = m_liveness, i] {
+            if (liveness->alive)
+                DrainSlot(i);
+        };
+    }
+}
+
+DeviceMonitor::~DeviceMonitor()
+{
+    m_liveness->alive = false;
+    StopDetection();
+    for (Slot& slot : m_slots)
+    {
+        slot.queue.Close();
+        slot.reader.reset();
+    }
+}
+
+void DeviceMonitor::SetDetection(bool on)
+{
+    if (on)
+        StartDetection();
+    else
+        StopDetection();
+    m_detectionEnabled = on;
+    if (on)
+        TakeUpFailedPorts();
+}
+
+void DeviceMonitor::StartDetection()
+{
+    StopDetection();
+    NoteIdleSlots();
+    DetectionThread::Hooks hooks;
+    hooks.hasIdleSlot = [this] { return m_anySlotIdle.load(); };
+    std::shared_ptr<Liveness> liveness = m_liveness;
+    hooks.requestConnect = [this, liveness](int port, int baud) {
+        m_post([this, liveness, port, baud] {
+            if (liveness->alive)
+                OnConnectRequest(port, baud);
+        });
+    };
+    hooks.portNotice = [this, liveness](const PortNotice& notice) {
+        m_post([this, liveness, notice] {
+            if (liveness->alive)
+                m_observer.OnPortNotice(notice);
+        });
+    };
+    m_detection = std::make_unique<DetectionThread>(std::move(hooks), m_detectionTiming);
+}
+
+void DeviceMonitor::StopDetection()
+{
+    if (m_detection)
+    {
+        m_detection->Join();
+        m_detection.reset();
+    }
+}
+
+void DeviceMonitor::OnConnectRequest(int port, int baud)
+{
+    // A find that arrives while detection is off is dropped: the next scan
+    // finds the device again if it is still there.
+    if (!m_detectionEnabled)
+        return;
+    ConnectSlot(FindIdleSlot(), port, baud);
+}
+
+int DeviceMonitor::FindIdleSlot() const
+{
+    for (int i = 0; i < SLOT_COUNT; ++i)
+    {
+        if (m_slots[i].state == SlotState::Idle)
+            return i;
+    }
+    return -1;
+}
+
+bool DeviceMonitor::AnyLive() const
+{
+    for (const Slot& slot : m_slots)
+    {
+        if (slot.state != SlotState::Idle)
+            return true;
+    }
+    return false;
+}
+
+void DeviceMonitor::NoteIdleSlots()
+{
+    m_anySlotIdle = FindIdleSlot() >= 0;
+}
+
+ConnectResult DeviceMonitor::ConnectSlot(int slot, int port, int baud)
+{
+    if (!IsValidSlot(slot))
+        return ConnectResult::Refused;
+    Slot& s = m_slots[slot];
+    if (s.state != SlotState::Idle || s.reader)
+        return ConnectResult::Refused;
+
+    s.queue.Reopen();
+    s.stream.Reset();
+    s.reader = std::make_unique<CThreadedSerialPort>(
+        port, baud, 8, ODDPARITY, ONESTOPBIT, [this, slot](long count, uint8_t* bytes) {
+            if (count < 0)
+                m_slots[slot].queue.MarkFailed([this, slot] { PostDrain(slot); });
+            else
+                PushBytes(slot, bytes, static_cast<int>(count));
+        });
+    if (!s.reader->IsOpen())
+    {
+        s.reader.reset();
+        m_observer.OnConnectFailed(port);
+        return ConnectResult::PortNotOpened;
+    }
+    s.port = port;
+    s.baud = baud;
+    m_observer.OnSessionStarted(slot, *s.ring, port);
+    ChangeState(slot, SlotState::Live);
+    return ConnectResult::Connected;
+}
+
+void DeviceMonitor::PushBytes(int slot, const uint8_t* bytes, int count)
+{
+    if (!IsValidSlot(slot) || count <= 0)
+        return;
+    m_slots[slot].queue.Push(bytes, count, [this, slot] { PostDrain(slot); });
+}
+
+void DeviceMonitor::PostDrain(int slot)
+{
+    m_post(m_drainCalls[slot]);
+}
+
+void DeviceMonitor::DrainSlot(int slot)
+{
+    if (!IsValidSlot(slot))
+        return;
+    Slot& s = m_slots[slot];
+    const SlotByteQueue::Taken taken = s.queue.Take(s.taken.data());
+    if (s.state != SlotState::Idle && !s.ending)
+    {
+        CPacketRing& ring = *s.ring;
+        s.stream.Feed(s.taken.data(), taken.count, [&](const uint8_t* frame5) {
+            ring.Decode(frame5);
+            m_observer.OnFrameDecoded(slot, ring);
+        });
+        if (taken.gap)
+        {
+            s.stream.MarkGap(taken.gapFrames);
+            m_observer.OnSlotChanged(slot);
+        }
+    }
+    if (s.queue.HasFailed() && s.reader)
+        OnPortFailed(slot);
+}
+
+void DeviceMonitor::OnPortFailed(int slot)
+{
+    // While detection is off (a save question of another slot, the exit
+    // question) the failure waits: SetDetection(true) takes it up again.
+    if (!m_detectionEnabled || m_closing)
+        return;
+    CloseSlot(slot);
+}
+
+void DeviceMonitor::TakeUpFailedPorts()
+{
+    for (int i = 0; i < SLOT_COUNT; ++i)
+    {
+        if (m_slots[i].reader && m_slots[i].queue.HasFailed())
+            PostDrain(i);
+    }
+}
+
+void DeviceMonitor::CloseSlot(int slot)
+{
+    if (!IsValidSlot(slot))
+        return;
+    const bool wasEnabled = m_detectionEnabled;
+    if (wasEnabled)
+        SetDetection(false);
+
+    Slot& s = m_slots[slot];
+    if (s.reader || s.state != SlotState::Idle)
+    {
+        m_closing = true;
+        s.ending = true;
+        s.queue.Close();
+        s.reader.reset();
+        m_observer.OnSessionEnded(slot, *s.ring, s.port);
+        s.ring->Clear();
+        // Bytes left over belong to the ended session, not to the next device.
+        s.queue.Reopen();
+        s.stream.Reset();
+        s.ending = false;
+        m_closing = false;
+    }
+    ChangeState(slot, SlotState::Idle);
+
+    if (wasEnabled)
+        SetDetection(true);
+}
+
+void DeviceMonitor::EndSession(int slot)
+{
+    if (!IsValidSlot(slot) || !m_slots[slot].reader)
+        return;
+    const int port = m_slots[slot].port;
+    const int baud = m_slots[slot].baud;
+    const bool wasEnabled = m_detectionEnabled;
+    SetDetection(false);
+    CloseSlot(slot);
+    ConnectSlot(slot, port, baud);
+    if (wasEnabled)
+        SetDetection(true);
+}
+
+void DeviceMonitor::StopReading()
+{
+    StopDetection();
+    m_detectionEnabled = false;
+    for (Slot& slot : m_slots)
+    {
+        slot.queue.Close();
+        slot.reader.reset();
+    }
+}
+
+void DeviceMonitor::CloseAll()
+{
+    for (int i = 0; i < SLOT_COUNT; ++i)
+    {
+        if (m_slots[i].state != SlotState::Idle)
+            CloseSlot(i);
+    }
+}
+
+void DeviceMonitor::SetAlarm(int slot, bool alarm)
+{
+    if (!IsValidSlot(slot) || m_slots[slot].state == SlotState::Idle)
+        return;
+    ChangeState(slot, alarm ? SlotState::LiveAlarm : SlotState::Live);
+}
+
+void DeviceMonitor::SetState(int slot, SlotState state, int port)
+{
+    if (!IsValidSlot(slot))
+        return;
+    if (port >= 0 && port != m_slots[slot].port)
+    {
+        m_slots[slot].port = port;
+        if (m_slots[slot].state == state)
+            m_observer.OnSlotChanged(slot);
+    }
+    ChangeState(slot, state);
+}
+
+void DeviceMonitor::ChangeState(int slot, SlotState state)
+{
+    if (m_slots[slot].state == state)
+        return;
+    m_slots[slot].state = state;
+    NoteIdleSlots();
+    m_observer.OnSlotChanged(slot);
+}
+
+void DeviceMonitor::ReplaceRing(int slot, std::unique_ptr<CPacketRing> ring)
+{
+    if (IsValidSlot(slot) && ring)
+        m_slots[slot].ring = std::move(ring);
+}
+
+bool DeviceMonitor::IsReaderRunning(int slot) const
+{
+    return IsValidSlot(slot) && m_slots[slot].reader && m_slots[slot].reader->IsRunning();
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "device/detection.h"
+#include "device/frame_stream.h"
+#include "device/oxi_packet.h"
+#include "device/packet_ring.h"
+#include "device/slot_byte_queue.h"
+
+class CThreadedSerialPort;
+
+constexpr int SLOT_COUNT = 4;
+
+enum class SlotState : int
+{
+    Idle = 0,
+    Live = 1,
+    LiveAlarm = 3,
+};
+
+enum class ConnectResult
+{
+    Connected,
+    Refused,        // slot outside 0..3, not Idle, or still holding a reader
+    PortNotOpened,  // the port did not open; the observer was told
+};
+
+// Runs a copy of call on the GUI thread later, from any thread. The
+// program's (frame/gui_poster.h) goes through wxApp::CallAfter and skips the
+// call once its window is gone; window-free tests collect the calls and run
+// them.
+using PostToUi = std::function<void(const std::function<void()>& call)>;
+
+// What the monitor reports. Every call comes ON THE GUI THREAD, from inside
+// a call into the monitor or from a call the monitor posted.
+class DeviceMonitorObserver
+{
+public:
+    virtual ~DeviceMonitorObserver() = default;
+
+    // A session began on the port: the slot's reader runs; its state turns
+    // Live right after. ring is the session's, still empty of its records.
+    virtual void OnSessionStarted(int, const CPacketRing&, int) {}
+    // The slot's state or port changed (connected, alarm raised or ended,
+    // Idle), or frames of its session were lost (DroppedFrames).
+    virtual void OnSlotChanged(int slot) = 0;
+    // One frame was decoded into the slot's ring; called for every frame, in
+    // order, as soon as it is whole. Keep it short and free of allocations:
+    // it is the per-frame path. It may call SetAlarm.
+    virtual void OnFrameDecoded(int slot, const CPacketRing& ring) = 0;
+    // The slot's session has ended (its port failed, or CloseSlot): the
+    // reader has stopped and ring still holds the session's records. The
+    // observer may run modal dialogs here (the save question); frames of the
+    // other slots go on being decoded meanwhile, but no other session ends
+    // and detection connects nothing until it returns. Afterwards the ring is
+    // cleared and the slot becomes Idle (OnSlotChanged).
+    virtual void OnSessionEnded(int slot, const CPacketRing& ring, int port) = 0;
+    // A port that detection found did not open (or ConnectSlot's port).
+    virtual void OnConnectFailed(int port) = 0;
+    // Detection found a port it cannot use, or such a reason went away
+    // (see DetectionThread).
+    virtual void OnPortNotice(const PortNotice&) {}
+};
+
+// The owner of the four device slots, without a window: per slot the reader
+// thread on its serial port, the byte queue between that thread and the GUI
+// thread, the record ring and the state; and the detection thread that finds
+// new devices while a slot is Idle.
+//
+// The data path: a reader thread pushes what its port delivers into the
+// slot's queue and, once a whole frame is there, posts one call to the GUI
+// thread. The reader never waits: when the queue is full, pieces are dropped
+// whole and the gap is marked. The posted call takes the bytes out under the
+// queue's lock and decodes them with no lock held, calling OnFrameDecoded
+// for each frame; a frame is only ever built from bytes that arrived one
+// after another, and the frames lost at gaps are counted. A port failure travels the same way and
+// ends the session (OnSessionEnded), unless detection is off or another
+// session is ending: then it waits until detection is on again.
+//
+// Thread rules: every member function is for the GUI thread only, and the
+// observer is called on it. The reader and detection threads touch only the
+// queues, the post function and an atomic "a slot is Idle"; calls they post
+// are skipped once the monitor is gone. Destroying the monitor stops
+// detection and every reader (joining their threads) without asking the
+// observer anything.
+class DeviceMonitor
+{
+public:
+    // clock: the rings' calendar clock (time() when empty).
+    DeviceMonitor(DeviceMonitorObserver& observer, PostToUi post, CPacketRing::Clock clock = {});
+    ~DeviceMonitor();
+    DeviceMonitor(const DeviceMonitor&) = delete;
+    DeviceMonitor& operator=(const DeviceMonitor&) = delete;
+
+    // Starts (true) or stops (false) the detection thread. Stopping returns
+    // once the thread has ended (at most one probe). Starting also takes up
+    // port failures that arrived while detection was off.
+    void SetDetection(bool on);
+    bool IsDetectionEnabled() const { return m_detectionEnabled; }
+    // Used from the next start of detection on (tests shorten it).
+    void SetDetectionTiming(const DetectionTiming& timing) { m_detectionTiming = timing; }
+
+    // Opens the port at baud (8 data bits, odd parity, one stop bit) for the
+    // slot and starts its reader. A port that does not open is reported
+    // through OnConnectFailed.
+    ConnectResult ConnectSlot(int slot, int port, int baud);
+    // Ends the slot's session: the reader stops, OnSessionEnded, then the
+    // slot is Idle. Detection is off meanwhile. Nothing for an Idle slot
+    // without a reader.
+    void CloseSlot(int slot);
+    // Ends the slot's session as CloseSlot does while the device stays
+    // connected: the same port is opened again in the same slot, so its next
+    // frames start a new session. Detection stays off until then, so no
+    // other slot can take the device meanwhile.
+    void EndSession(int slot);
+    // Stops detection and every reader without ending any session or asking
+    // the observer anything (the process is about to end).
+    void StopReading();
+    // Ends every session that is not Idle, lowest slot first.
+    void CloseAll();
+
+    // Live <-> LiveAlarm of a slot that is not Idle; OnSlotChanged on a change.
+    void SetAlarm(int slot, bool alarm);
+    // Sets the state as given, without a reader (tests): a busy slot's
+    // records are offered at CloseSlot all the same. port, when given, is
+    // the port the slot names.
+    void SetState(int slot, SlotState state, int port = -1);
+
+    // Some slot is not Idle.
+    bool AnyLive() const;
+    // Lowest Idle slot, or -1.
+    int FindIdleSlot() const;
+    SlotState State(int slot) const { return m_slots[slot].state; }
+    bool IsLive(int slot) const { return m_slots[slot].state != SlotState::Idle; }
+    // The port of the slot's current or last session (0 before the first).
+    int Port(int slot) const { return m_slots[slot].port; }
+    const CPacketRing& Ring(int slot) const { return *m_slots[slot].ring; }
+    // Puts ring in the slot's place (tests: a ring on a test clock).
+    void ReplaceRing(int slot, std::unique_ptr<CPacketRing> ring);
+    bool HasReader(int slot) const { return m_slots[slot].reader != nullptr; }
+    bool IsReaderRunning(int slot) const;
+    // Bytes waiting in the slot's queue (tests).
+    int QueuedBytes(int slot) const { return m_slots[slot].queue.Size(); }
+    // Bytes of the slot were dropped and the GUI thread has not yet taken the queue (tests).
+    bool QueueHasGap(int slot) const { return m_slots[slot].queue.HasGap(); }
+    // Frames of the slot's session lost because its queue was full.
+    uint64_t DroppedFrames(int slot) const { return m_slots[slot].stream.DroppedFrames(); }
+
+    // What a reader thread does with received bytes; any thread (tests play
+    // the reader with it).
+    void PushBytes(int slot, const uint8_t* bytes, int count);
+    // Decodes what the slot's queue holds now; the posted call does this.
+    void DrainSlot(int slot);
+
+private:
+    struct Slot
+    {
+        SlotByteQueue queue;
+        std::unique_ptr<CThreadedSerialPort> reader;
+        std::unique_ptr<CPacketRing> ring;
+        SlotState state = SlotState::Idle;
+        int port = 0;
+        int baud = 0;
+        // CloseSlot is under way: what is still queued belongs to no session.
+        bool ending = false;
+        // Frames from the bytes taken; a frame still arriving stays in it.
+        FrameStream stream;
+        std::array<uint8_t, SlotByteQueue::CAPACITY> taken{};
+    };
+    // Shared with the posted calls, which may outlive the monitor.
+    struct Liveness
+    {
+        std::atomic<bool> alive{true};
+    };
+
+    void StartDetection();
+    void StopDetection();
+    void PostDrain(int slot);
+    void OnConnectRequest(int port, int baud);
+    void OnPortFailed(int slot);
+    void TakeUpFailedPorts();
+    void ChangeState(int slot, SlotState state);
+    void NoteIdleSlots();
+    bool IsValidSlot(int slot) const { return slot >= 0 && slot < SLOT_COUNT; }
+
+    DeviceMonitorObserver& m_observer;
+    PostToUi m_post;
+    CPacketRing::Clock m_clock;
+    std::shared_ptr<Liveness> m_liveness;
+    std::array<Slot, SLOT_COUNT> m_slots;
+    // Made once, so that posting one allocates nothing on our side.
+    std::array<std::function<void()>, SLOT_COUNT> m_drainCalls;
+    bool m_detectionEnabled = false;
+    // A session is ending: port failures wait until it has.
+    bool m_closing = false;
+    DetectionTiming m_detectionTiming;
+    // Whether any slot is Idle, kept by the GUI thread for the detection thread.
+    std::atomic<bool> m_anySlotIdle{true};
+    // Last member: destroyed first, so its thread ends while the rest is whole.
+    std::unique_ptr<DetectionThread> m_detection;
+};

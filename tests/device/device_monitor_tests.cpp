@@ -1,0 +1,439 @@
+// The device monitor without a window: simulated oximeters on
+// pseudo-terminals, the real detection and reader threads, and a test
+// thread that plays the GUI thread by running what the monitor posts.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <termios.h>
+
+#include "detection_test_support.h"
+#include "device/device_monitor.h"
+#include "device/threaded_serial_port.h"
+#include "pty_pair.h"
+#include "test_support.h"
+
+namespace
+{
+// Collects the calls posted from any thread; the test thread runs them.
+class PostedCalls
+{
+public:
+    PostToUi Poster()
+    {
+        return [this](const std::function<void()>& call) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_calls.push_back(call);
+        };
+    }
+    int Waiting()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return static_cast<int>(m_calls.size());
+    }
+    void RunAll()
+    {
+        std::vector<std::function<void()>> calls;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            calls.swap(m_calls);
+        }
+        for (auto& call : calls)
+            call();
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::function<void()>> m_calls;
+};
+
+// Records every report; raises the alarm of a slot whose pulse passes 180,
+// as the views do in the program.
+class RecordingObserver : public DeviceMonitorObserver
+{
+public:
+    void OnSessionStarted(int slot, const CPacketRing&, int port) override { started.push_back({slot, port}); }
+    void OnSlotChanged(int slot) override { changes.push_back(slot); }
+    void OnFrameDecoded(int slot, const CPacketRing& ring) override
+    {
+        waves[slot].push_back(ring.Current().Wave());
+        if (monitor)
+            monitor->SetAlarm(slot, ring.Current().PulseRate() > 180);
+    }
+    void OnSessionEnded(int slot, const CPacketRing& ring, int port) override
+    {
+        ended.push_back({slot, port, ring.Count()});
+        if (whileEnding)
+            whileEnding(slot);
+    }
+    void OnConnectFailed(int port) override { failedPorts.push_back(port); }
+
+    struct Ended
+    {
+        int slot;
+        int port;
+        unsigned records;
+    };
+    DeviceMonitor* monitor = nullptr;
+    std::vector<std::pair<int, int>> started;
+    std::vector<int> changes;
+    std::map<int, std::vector<int>> waves;
+    std::vector<Ended> ended;
+    std::vector<int> failedPorts;
+    std::function<void(int)> whileEnding;
+};
+
+// Wire frames with wave samples first, first + 1, ...
+std::string FrameBytes(int spo2, int pulse, int count, int first = 0)
+{
+    std::string out;
+    for (int i = first; i < first + count; ++i)
+        out += std::string{char(0x85), char(i & 0x7F), char(0x03 | ((pulse & 0x80) >> 1)), char(pulse & 0x7F),
+                           char(spo2)};
+    return out;
+}
+
+// A probe opens a port with its own line speed, which stays on the
+// terminal: marking it with another one shows later whether it was probed.
+constexpr speed_t UNPROBED_SPEED = B2400;
+
+void MarkUnprobed(const PtyPair& pty)
+{
+    termios tio{};
+    tcgetattr(pty.Master(), &tio);
+    cfsetispeed(&tio, UNPROBED_SPEED);
+    cfsetospeed(&tio, UNPROBED_SPEED);
+    tcsetattr(pty.Master(), TCSANOW, &tio);
+}
+
+bool WasProbed(const PtyPair& pty)
+{
+    termios tio{};
+    return tcgetattr(pty.Master(), &tio) == 0 && cfgetispeed(&tio) != UNPROBED_SPEED;
+}
+
+class Monitor : public ::testing::Test
+{
+protected:
+    void SetUp() override { observer.monitor = &monitor; }
+
+    // Runs the posted calls until pred holds or the time is up.
+    bool Pumped(const std::function<bool()>& pred, int timeoutMs = 5000)
+    {
+        return WaitFor(
+            [&] {
+                posted.RunAll();
+                return pred();
+            },
+            timeoutMs);
+    }
+
+    void StartDetection()
+    {
+        DetectionTiming timing;
+        timing.stepMs = 20;
+        timing.stepsPerScan = 50;
+        monitor.SetDetectionTiming(timing);
+        monitor.SetDetection(true);
+    }
+
+    // A ring whose clock stands still.
+    void FreezeRing(int n) { monitor.ReplaceRing(n, std::make_unique<CPacketRing>([] { return int64_t(1); })); }
+
+    bool IsLiveOn(int n, int port) const { return monitor.IsLive(n) && monitor.HasReader(n) && monitor.Port(n) == port; }
+
+    void Push(int n, const std::string& bytes)
+    {
+        monitor.PushBytes(n, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    }
+
+    PortDir dir;
+    SimProcess sims[4];
+    PostedCalls posted;
+    RecordingObserver observer;
+    DeviceMonitor monitor{observer, posted.Poster()};
+};
+} // namespace
+
+TEST_F(Monitor, FoundDeviceGoesLiveInSlot0AndIsDecoded)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3, {"--spo2", "95", "--pulse", "80"}));
+    StartDetection();
+
+    ASSERT_TRUE(Pumped([&] { return IsLiveOn(0, 3); }));
+    EXPECT_TRUE(Pumped([&] {
+        const OxiPacket& p = monitor.Ring(0).Current();
+        return p.Spo2() == 95 && p.PulseRate() == 80;
+    }));
+    EXPECT_EQ(SlotState::Live, monitor.State(0));
+    for (int i = 1; i < SLOT_COUNT; ++i)
+        EXPECT_EQ(SlotState::Idle, monitor.State(i)) << i;
+    EXPECT_EQ(std::vector<int>{0}, observer.changes);
+}
+
+TEST_F(Monitor, FourDevicesAt19200FillEverySlotAndKeepStreaming)
+{
+    const int ports[4] = {2, 9, 17, 30};
+    const std::map<int, int> spo2Of = {{2, 91}, {9, 92}, {17, 93}, {30, 94}};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(StartSimOnPort(sims[i], ports[i],
+                                   {"--baud", "19200", "--rate", "300", "--spo2", std::to_string(spo2Of.at(ports[i]))}));
+    StartDetection();
+
+    ASSERT_TRUE(Pumped([&] { return monitor.FindIdleSlot() == -1; }, 10000));
+    // A port that turns up now is not even probed while every slot is busy.
+    PtyPair fifth;
+    MarkUnprobed(fifth);
+    ASSERT_TRUE(dir.Link(25, fifth.SlavePath()));
+
+    // Each slot shows its own device, and records keep coming in every one.
+    EXPECT_TRUE(Pumped(
+        [&] {
+            for (int i = 0; i < SLOT_COUNT; ++i)
+            {
+                const CPacketRing& ring = monitor.Ring(i);
+                if (ring.Current().Spo2() != spo2Of.at(monitor.Port(i)) || ring.Count() < 2)
+                    return false;
+            }
+            return true;
+        },
+        6000));
+    EXPECT_FALSE(WasProbed(fifth));
+
+    // A free slot again: scanning resumes and reaches the new port.
+    FreezeRing(3);
+    monitor.CloseSlot(3);
+    EXPECT_TRUE(Pumped([&] { return WasProbed(fifth); }));
+}
+
+TEST_F(Monitor, UnplugEndsTheSessionAndReplugStartsOneInTheLowestIdleSlot)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3));
+    ASSERT_TRUE(StartSimOnPort(sims[1], 4));
+    StartDetection();
+    ASSERT_TRUE(Pumped([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4); }));
+    ASSERT_TRUE(Pumped([&] { return monitor.Ring(0).Count() > 0; }, 3000));
+
+    // The session ends with its records still in the ring, detection off.
+    bool detectionWhileEnding = true;
+    observer.whileEnding = [&](int) { detectionWhileEnding = monitor.IsDetectionEnabled(); };
+    sims[0].Stop();
+    ASSERT_TRUE(Pumped([&] { return monitor.State(0) == SlotState::Idle; }));
+    ASSERT_EQ(1u, observer.ended.size());
+    EXPECT_EQ(0, observer.ended[0].slot);
+    EXPECT_EQ(3, observer.ended[0].port);
+    EXPECT_GT(observer.ended[0].records, 0u);
+    EXPECT_FALSE(detectionWhileEnding);
+    EXPECT_FALSE(monitor.HasReader(0));
+    EXPECT_EQ(0u, monitor.Ring(0).Count());
+    EXPECT_EQ(0, monitor.QueuedBytes(0));
+    EXPECT_TRUE(IsLiveOn(1, 4));
+    EXPECT_TRUE(monitor.IsDetectionEnabled());
+
+    ASSERT_TRUE(StartSimOnPort(sims[2], 3));
+    EXPECT_TRUE(Pumped([&] { return IsLiveOn(0, 3); }));
+    EXPECT_TRUE(IsLiveOn(1, 4));
+}
+
+// End session on a device that keeps sending: the session ends as an unplug
+// ends it, and a new one starts in the same slot on the same port, though a
+// lower slot is free, with detection on again afterwards.
+TEST_F(Monitor, EndSessionStartsANewSessionOnTheSamePortInTheSameSlot)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 5));
+    ASSERT_EQ(ConnectResult::Connected, monitor.ConnectSlot(1, 5, SERIAL_BAUD));
+    StartDetection();
+    ASSERT_TRUE(Pumped([&] { return observer.waves[1].size() > 2; }));
+
+    bool detectionWhileEnding = true;
+    observer.whileEnding = [&](int) { detectionWhileEnding = monitor.IsDetectionEnabled(); };
+    monitor.EndSession(1);
+    ASSERT_EQ(1u, observer.ended.size());
+    EXPECT_EQ(1, observer.ended[0].slot);
+    EXPECT_EQ(5, observer.ended[0].port);
+    EXPECT_FALSE(detectionWhileEnding);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 5}, {1, 5}}), observer.started);
+    EXPECT_TRUE(IsLiveOn(1, 5));
+    EXPECT_EQ(SlotState::Idle, monitor.State(0));
+    EXPECT_TRUE(monitor.IsDetectionEnabled());
+
+    const size_t decoded = observer.waves[1].size();
+    EXPECT_TRUE(Pumped([&] { return observer.waves[1].size() > decoded + 2; })) << "no new session";
+    EXPECT_EQ(SlotState::Idle, monitor.State(0));
+}
+
+TEST_F(Monitor, PortsFailingTogetherEndOneAfterTheOther)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3));
+    ASSERT_TRUE(StartSimOnPort(sims[1], 4));
+    StartDetection();
+    ASSERT_TRUE(Pumped([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4); }));
+
+    // While the first session ends, the other port's failure arrives and the
+    // posted calls run meanwhile (as a modal dialog's event loop runs them):
+    // the second session must not end inside the first.
+    int depth = 0;
+    int deepest = 0;
+    observer.whileEnding = [&](int) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        Pumped([&] { return !monitor.IsReaderRunning(0) && !monitor.IsReaderRunning(1); });
+        posted.RunAll();
+        --depth;
+    };
+    sims[0].Stop();
+    sims[1].Stop();
+    ASSERT_TRUE(Pumped([&] { return !monitor.AnyLive(); }));
+    EXPECT_EQ(2u, observer.ended.size());
+    EXPECT_EQ(1, deepest);
+    EXPECT_FALSE(monitor.HasReader(0));
+    EXPECT_FALSE(monitor.HasReader(1));
+}
+
+TEST_F(Monitor, ConnectRefusesBusyOrUnknownSlotsAndReportsAPortThatWillNotOpen)
+{
+    PtyPair pty;
+    ASSERT_TRUE(dir.Link(3, pty.SlavePath()));
+    FreezeRing(0);
+    ASSERT_EQ(ConnectResult::Connected, monitor.ConnectSlot(0, 3, SERIAL_BAUD));
+    EXPECT_TRUE(IsLiveOn(0, 3));
+
+    const struct
+    {
+        const char* what;
+        int slot;
+    } refused[] = {{"below the slots", -1}, {"above the slots", 4}, {"busy slot", 0}};
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(ConnectResult::Refused, monitor.ConnectSlot(r.slot, 3, SERIAL_BAUD));
+    }
+    EXPECT_TRUE(observer.failedPorts.empty());
+
+    // The port is held by slot 0's session.
+    EXPECT_EQ(ConnectResult::PortNotOpened, monitor.ConnectSlot(1, 3, SERIAL_BAUD));
+    EXPECT_EQ(std::vector<int>{3}, observer.failedPorts);
+    EXPECT_EQ(SlotState::Idle, monitor.State(1));
+    EXPECT_FALSE(monitor.HasReader(1));
+}
+
+TEST_F(Monitor, EveryFrameIsDecodedAsSoonAsItIsWholeAndTheStateFollowsTheAlarm)
+{
+    monitor.SetState(0, SlotState::Live, 3);
+    observer.changes.clear();
+
+    // Four bytes: no frame yet, nothing posted.
+    const std::string batch = FrameBytes(98, 100, 3) + FrameBytes(98, 200, 9, 3);
+    Push(0, batch.substr(0, 4));
+    EXPECT_EQ(0, posted.Waiting());
+    // The fifth byte completes a frame: one call, one frame.
+    Push(0, batch.substr(4, 1));
+    EXPECT_EQ(1, posted.Waiting());
+    posted.RunAll();
+    EXPECT_EQ(std::vector<int>{0}, observer.waves[0]);
+
+    // The rest in chunks as a reader hands them over: one call per batch,
+    // every frame reported in order.
+    for (size_t at = 5; at < batch.size(); at += 16)
+        Push(0, batch.substr(at, 16));
+    EXPECT_EQ(1, posted.Waiting());
+    posted.RunAll();
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), observer.waves[0]);
+    EXPECT_EQ(0, monitor.QueuedBytes(0));
+    EXPECT_EQ(SlotState::LiveAlarm, monitor.State(0));
+    EXPECT_EQ(std::vector<int>{0}, observer.changes) << "one change, at the first frame over the limit";
+
+    // A frame split across pushes and noise between frames.
+    Push(0, "\x01\x02" + FrameBytes(98, 100, 1, 12).substr(0, 2));
+    posted.RunAll();
+    Push(0, FrameBytes(98, 100, 1, 12).substr(2));
+    posted.RunAll();
+    EXPECT_EQ(12, observer.waves[0].back());
+    EXPECT_EQ(SlotState::Live, monitor.State(0));
+}
+
+// The queue is full when a piece arrives that holds the rest of a frame
+// begun in the queue: the piece is dropped whole, and the three bytes that
+// follow the gap, which would complete that frame into a valid-looking
+// record, are never joined to it. The lost frames are counted.
+TEST_F(Monitor, AFullQueueLosesWholeFramesAndNeverJoinsBytesAcrossTheGap)
+{
+    monitor.SetState(0, SlotState::Live, 3);
+    observer.changes.clear();
+    const std::string stream = FrameBytes(98, 100, 107);
+
+    Push(0, stream.substr(0, 507));   // frames 0..100 and two bytes of 101
+    Push(0, stream.substr(507, 15));  // does not fit: the rest of 101, 102, 103, the start of 104
+    EXPECT_EQ(507, monitor.QueuedBytes(0));
+    posted.RunAll();
+    EXPECT_EQ(4u, monitor.DroppedFrames(0)) << "101 (begun before the gap), 102, 103 and 104";
+    EXPECT_EQ(std::vector<int>{0}, observer.changes) << "the count is reported";
+
+    Push(0, stream.substr(522));  // the last three bytes of 104, then 105 and 106
+    posted.RunAll();
+    std::vector<int> expected;
+    for (int i = 0; i <= 100; ++i)
+        expected.push_back(i);
+    expected.push_back(105);
+    expected.push_back(106);
+    EXPECT_EQ(expected, observer.waves[0]);
+
+    // A new session starts with no losses.
+    monitor.CloseSlot(0);
+    EXPECT_EQ(0u, monitor.DroppedFrames(0));
+}
+
+TEST_F(Monitor, AReaderNeverWaitsForAStalledGuiThreadAndClosingStaysQuick)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3, {"--baud", "19200", "--rate", "300"}));
+    ASSERT_EQ(ConnectResult::Connected, monitor.ConnectSlot(0, 3, BRIDGE_BAUD));
+
+    // Nothing posted is run: the queue fills, and the reader goes on reading,
+    // dropping what does not fit.
+    ASSERT_TRUE(WaitFor([&] { return monitor.QueueHasGap(0); }));
+    EXPECT_GT(monitor.QueuedBytes(0), SlotByteQueue::CAPACITY - READER_CHUNK);
+    EXPECT_EQ(1, posted.Waiting()) << "one call for the whole batch";
+    ASSERT_TRUE(monitor.IsReaderRunning(0));
+
+    // Taking the queue counts the lost frames; decoding resumes at a frame
+    // start with what the reader has read since.
+    posted.RunAll();
+    EXPECT_GT(monitor.DroppedFrames(0), 0u);
+    const size_t decoded = observer.waves[0].size();
+    EXPECT_TRUE(Pumped([&] { return observer.waves[0].size() > decoded; }));
+
+    const auto start = std::chrono::steady_clock::now();
+    monitor.CloseSlot(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(monitor.HasReader(0));
+    EXPECT_EQ(SlotState::Idle, monitor.State(0));
+    EXPECT_EQ(0, monitor.QueuedBytes(0));
+    EXPECT_EQ(0u, monitor.DroppedFrames(0));
+    ASSERT_EQ(1u, observer.ended.size());
+
+    // A call posted for the ended session finds nothing to decode.
+    const size_t afterEnd = observer.waves[0].size();
+    posted.RunAll();
+    EXPECT_EQ(afterEnd, observer.waves[0].size());
+}
+
+TEST_F(Monitor, CallsPostedBeforeTheMonitorEndedAreSkipped)
+{
+    PostedCalls late;
+    RecordingObserver quiet;
+    {
+        DeviceMonitor gone(quiet, late.Poster());
+        gone.SetState(0, SlotState::Live);
+        const std::string bytes = FrameBytes(98, 80, 2);
+        gone.PushBytes(0, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        ASSERT_EQ(1, late.Waiting());
+    }
+    late.RunAll();
+    EXPECT_TRUE(quiet.waves.empty());
+}

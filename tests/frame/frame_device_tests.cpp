@@ -1,0 +1,358 @@
+// The main frame as the device monitor's observer, end to end: simulated
+// oximeters on pseudo-terminals, the real threads and event loop; what the
+// monitor reports reaches the views, the command bar and the save question.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/filefn.h>
+
+#include "../session/dialog_driver.h"
+#include "detection_test_support.h"
+#include "frame/gui_poster.h"
+#include "frame/spo2_frm.h"
+#include "pty_pair.h"
+#include "session/journal_file.h"
+#include "session/new_person_dlg.h"
+#include "session/session_files.h"
+#include "test_modal_hook.h"
+#include "test_support.h"
+
+namespace
+{
+// Answers the patient dialog of a closing session with Cancel (nothing is
+// saved), after doing what a user's time at the dialog allows: the dialog's
+// own event loop keeps delivering events meanwhile.
+class CancelSaveAfter : public wxExpectModalBase<NewPersonDlg, CancelSaveAfter>
+{
+public:
+    explicit CancelSaveAfter(std::function<void()> meanwhile = {}) : m_meanwhile(std::move(meanwhile)) {}
+
+protected:
+    int OnInvoked(NewPersonDlg*) const override
+    {
+        if (m_meanwhile)
+            m_meanwhile();
+        return wxID_CANCEL;
+    }
+
+private:
+    std::function<void()> m_meanwhile;
+};
+
+struct SeenBox
+{
+    int count = 0;
+    wxString message, caption;
+};
+
+class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox>
+{
+public:
+    explicit ExpectBox(SeenBox* seen) : m_seen(seen) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        ++m_seen->count;
+        m_seen->message = dlg->GetMessage();
+        m_seen->caption = dlg->GetTitle();
+        return wxID_OK;
+    }
+
+private:
+    SeenBox* m_seen;
+};
+
+// Wire frames with wave samples first, first + 1, ...; the pulse's bit 7
+// travels in bit 6 of the third byte.
+std::string FrameBytes(int spo2, int pulse, int count, int first = 0)
+{
+    std::string out;
+    for (int i = first; i < first + count; ++i)
+        out += std::string{char(0x85), char(i & 0x7F), char(0x03 | ((pulse & 0x80) >> 1)), char(pulse & 0x7F),
+                           char(spo2)};
+    return out;
+}
+
+class DeviceSessions : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (!frame)
+            return;
+        frame->SetDetection(false);
+        frame->Destroy();
+        WaitFor([] { return wxPendingDelete.empty(); }, 2000);
+    }
+
+    // The frame as start-up shows it, scanning every second. The GUI thread
+    // must connect a find before the next scan probes the port again (or that
+    // second request ends in "Can't open COM n"), and with four devices
+    // decoding under a sanitizer it can lag a few hundred milliseconds.
+    void MakeFrame(bool detection = true)
+    {
+        frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
+                            wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
+        frame->SetSize(wxSize(800, 600));
+        frame->Show(true);
+        // A request found by the start-up thread is dropped here, so the
+        // quick thread cannot find the same device a second time.
+        frame->SetDetection(false);
+        wxTheApp->ProcessPendingEvents();
+        DetectionTiming timing;
+        timing.stepMs = 20;
+        timing.stepsPerScan = 50;
+        frame->Monitor().SetDetectionTiming(timing);
+        frame->SetDetection(detection);
+    }
+
+    // A ring whose clock stands still stores no record, so closing its slot
+    // asks nothing.
+    void FreezeRing(int n)
+    {
+        frame->Monitor().ReplaceRing(n, std::make_unique<CPacketRing>([] { return int64_t(1); }));
+    }
+
+    bool IsLiveOn(int n, int port) const
+    {
+        const DeviceMonitor& m = frame->Monitor();
+        return m.IsLive(n) && m.HasReader(n) && m.Port(n) == port;
+    }
+
+    // Hands bytes to the monitor the way a reader thread does.
+    void Deliver(int n, const std::string& bytes)
+    {
+        frame->Monitor().PushBytes(n, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                   static_cast<int>(bytes.size()));
+    }
+
+    PortDir dir;
+    SimProcess sims[4];
+    SPO2Frm* frame = nullptr;
+};
+} // namespace
+
+TEST_F(DeviceSessions, UnplugAsksAboutSavingThenTheSlotIsIdleAndItsViewEmpty)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3));
+    ASSERT_TRUE(StartSimOnPort(sims[1], 4));
+    MakeFrame();
+    ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4); }));
+    // A stored record: closing the session asks about saving it.
+    ASSERT_TRUE(WaitFor([&] { return frame->Slot(0).view->GetTrendFed() > 0; }, 3000));
+    frame->Slot(0).person.SetName("Dee");
+
+    sims[0].Stop();
+    wxTEST_DIALOG(EXPECT_TRUE(WaitFor([&] { return frame->Monitor().State(0) == SlotState::Idle; })),
+                  CancelSaveAfter().Describe("save question of slot 1"));
+    EXPECT_EQ(0u, frame->Monitor().Ring(0).Count());
+    EXPECT_EQ(0u, frame->Slot(0).view->GetTrendFed());
+    EXPECT_EQ("", frame->Slot(0).person.NameText());
+    EXPECT_TRUE(IsLiveOn(1, 4));
+    EXPECT_TRUE(frame->IsDetectionEnabled());
+}
+
+TEST_F(DeviceSessions, APortThatWillNotOpenIsReported)
+{
+    PtyPair pty;
+    ASSERT_TRUE(dir.Link(3, pty.SlavePath()));
+    MakeFrame(false);
+    FreezeRing(0);
+    ASSERT_EQ(ConnectResult::Connected, frame->Monitor().ConnectSlot(0, 3, SERIAL_BAUD));
+
+    SeenBox seen;
+    ConnectResult result = ConnectResult::Connected;
+    wxTEST_DIALOG(result = frame->Monitor().ConnectSlot(1, 3, SERIAL_BAUD), ExpectBox(&seen));
+    EXPECT_EQ(ConnectResult::PortNotOpened, result);
+    EXPECT_EQ("Can't open COM 3 ! ", seen.message);
+    EXPECT_EQ("Message", seen.caption);
+    EXPECT_EQ(SlotState::Idle, frame->Monitor().State(1));
+}
+
+TEST_F(DeviceSessions, EveryFrameReachesTheCanvasAndOnlyMarksItsAreasDirty)
+{
+    MakeFrame(false);
+    // Every frame decoded here falls into a second of its own, so each is a
+    // stored record on which the view judges the alarm. The handlers stay
+    // bound until the frame is gone, after this body has returned, so what
+    // they write lives on the heap and not on this stack.
+    struct Seen
+    {
+        int64_t now = 0;
+        int paints = 0;
+    };
+    const auto seen = std::make_shared<Seen>();
+    frame->Monitor().ReplaceRing(0, std::make_unique<CPacketRing>([seen] { return ++seen->now; }));
+    frame->SetSlotState(0, SlotState::Live);
+    frame->Bind(wxEVT_PAINT, [seen](wxPaintEvent& e) {
+        ++seen->paints;
+        e.Skip();
+    });
+    // The window's first exposure is painted before the test counts.
+    ASSERT_TRUE(WaitFor([&] { return seen->paints > 0; }));
+
+    // Three calm frames, then nine with the pulse over its limit, decoded in
+    // one call: no paint happens inside it, and every frame advanced the view.
+    const int paintsBefore = seen->paints;
+    Deliver(0, FrameBytes(98, 100, 3) + FrameBytes(98, 200, 9, 3));
+    frame->Monitor().DrainSlot(0);
+    EXPECT_EQ(paintsBefore, seen->paints);
+    EXPECT_EQ(12u, frame->Slot(0).view->GetTrendFed());
+    EXPECT_EQ(11, frame->Monitor().Ring(0).Current().Wave());
+    EXPECT_EQ(SlotState::LiveAlarm, frame->Monitor().State(0));
+    // The toolkit paints the dirty areas later, from its event loop.
+    EXPECT_TRUE(WaitFor([&] { return seen->paints > paintsBefore; }));
+
+    // And back: the alarm ends with the first calm frame.
+    Deliver(0, FrameBytes(98, 100, 1, 12));
+    frame->Monitor().DrainSlot(0);
+    EXPECT_EQ(SlotState::Live, frame->Monitor().State(0));
+}
+
+TEST_F(DeviceSessions, SlotStateFollowsTheViewsAlarm)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3, {"--spo2", "98", "--pulse", "172", "--tachy"}));
+    MakeFrame();
+    ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3); }));
+    // The pulse passes the 180 bpm limit within a second or two.
+    EXPECT_TRUE(WaitFor([&] { return frame->Monitor().State(0) == SlotState::LiveAlarm; }, 8000));
+    EXPECT_TRUE(frame->Slot(0).view->HasAlarm());
+}
+
+// End session on a device that keeps sending: the save question, both files
+// with the session's records, and a new session in the same slot on the
+// same port, though a lower slot is free; the journal of the ended session
+// is gone, the new one has its own.
+TEST_F(DeviceSessions, EndSessionSavesAndStartsANewSessionInTheSameSlot)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 5, {"--spo2", "93", "--pulse", "77"}));
+    MakeFrame(false);
+    ASSERT_EQ(ConnectResult::Connected, frame->Monitor().ConnectSlot(1, 5, SERIAL_BAUD));
+    frame->SetDetection(true);
+    ASSERT_TRUE(WaitFor([&] { return frame->Monitor().Ring(1).Count() >= 2; }, 6000));
+    ASSERT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
+    const wxString endedJournal = FindJournals(SessionDataDirectory())[0].path;
+
+    unsigned savedCount = 0;
+    wxTEST_DIALOG(frame->EndSession(1), ExpectPersonDlg([&](NewPersonDlg* dlg) {
+                      EXPECT_EQ(dlg->GetTitle(), "Save data at view <2>");
+                      savedCount = frame->Monitor().Ring(1).Count();
+                      for (const char* field : {"WxEdit_Age", "WxEdit_Height", "WxEdit_Weight"})
+                          Type(dlg, field, "");
+                      Type(dlg, "WxEditFile", "ended");
+                      ClickOk(dlg);
+                  }));
+
+    const std::string spo = ReadFileBytes((SessionDataDirectory() + "/ended.spo").ToStdString());
+    ASSERT_EQ(spo.size(), 664u + 5 * savedCount);
+    EXPECT_GE(savedCount, 2u);
+    EXPECT_EQ(static_cast<uint8_t>(spo[664 + 5 * (savedCount - 1) + 3]), 77);
+    EXPECT_TRUE(wxFileExists(SessionDataDirectory() + "/ended.csv"));
+    EXPECT_FALSE(wxFileExists(endedJournal));
+
+    EXPECT_TRUE(IsLiveOn(1, 5));
+    EXPECT_EQ(SlotState::Idle, frame->Monitor().State(0));
+    EXPECT_TRUE(WaitFor([&] { return frame->Monitor().Ring(1).Count() >= 1; }, 4000)) << "no new session";
+    EXPECT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
+    EXPECT_TRUE(frame->IsDetectionEnabled());
+}
+
+// Four devices at 349 frames a second and a window that stalls for 2.5 s at
+// a time, three times: the byte queues overflow. Every saved record is one
+// the devices sent (SpO2 88 or the start ramp's values, pulse 72, only the
+// beat flag); what was lost is counted and shown with the slot's label,
+// never spliced.
+TEST_F(DeviceSessions, StalledWindowSavesOnlyRecordsTheDevicesSent)
+{
+    const int ports[4] = {3, 4, 5, 6};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(StartSimOnPort(sims[i], ports[i],
+                                   {"--baud", "19200", "--rate", "349", "--spo2", "88", "--pulse", "72"}));
+    MakeFrame(false);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(ConnectResult::Connected, frame->Monitor().ConnectSlot(i, ports[i], BRIDGE_BAUD)) << i;
+    auto counts = [&] {
+        std::array<unsigned, 4> c{};
+        for (int i = 0; i < 4; ++i)
+            c[i] = frame->Monitor().Ring(i).Count();
+        return c;
+    };
+    ASSERT_TRUE(WaitFor([&] { return counts() >= std::array<unsigned, 4>{1, 1, 1, 1}; }, 6000));
+
+    for (int stall = 0; stall < 3; ++stall)
+    {
+        // The stall itself: the GUI thread takes no event while the devices
+        // go on sending.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        const auto before = counts();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const auto now = counts();
+                for (int i = 0; i < 4; ++i)
+                    if (now[i] < before[i] + 2)
+                        return false;
+                return true;
+            },
+            8000));
+    }
+    uint64_t dropped = 0;
+    for (int i = 0; i < 4; ++i)
+        dropped += frame->Monitor().DroppedFrames(i);
+    EXPECT_GT(dropped, 0u) << "the stalls overflowed no queue";
+    for (int i = 0; i < 4; ++i)
+    {
+        if (frame->Monitor().DroppedFrames(i) == 0)
+            continue;
+        frame->SelectDevice(i);
+        EXPECT_NE(frame->Slot(i).infoLabel.Find(wxString::Format("%llu", static_cast<unsigned long long>(
+                                                                              frame->Monitor().DroppedFrames(i)))),
+                  wxNOT_FOUND)
+            << frame->Slot(i).infoLabel;
+        break;
+    }
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string name = "stall" + std::to_string(i);
+        wxTEST_DIALOG(frame->CloseSlot(i), ExpectPersonDlg([&](NewPersonDlg* dlg) {
+                          for (const char* field : {"WxEdit_Age", "WxEdit_Height", "WxEdit_Weight"})
+                              Type(dlg, field, "");
+                          Type(dlg, "WxEditFile", name);
+                          ClickOk(dlg);
+                      }));
+        const std::string spo = ReadFileBytes((SessionDataDirectory() + "/" + name + ".spo").ToStdString());
+        ASSERT_GT(spo.size(), 664u + 5 * 5) << name;
+        for (size_t at = 664; at + 5 <= spo.size(); at += 5)
+        {
+            const auto* r = reinterpret_cast<const uint8_t*>(spo.data() + at);
+            const int spo2 = r[4], pulse = r[3], flags = r[0];
+            EXPECT_TRUE(pulse == 72 && (spo2 == 88 || (spo2 >= 95 && spo2 <= 97)) && (flags & ~0x04) == 0)
+                << name << " record " << (at - 664) / 5 << ": SpO2 " << spo2 << ", pulse " << pulse << ", flags "
+                << flags << ": never sent";
+        }
+    }
+}
+
+TEST(GuiPoster, CallsForADestroyedWindowAreSkipped)
+{
+    auto* window = new wxFrame(nullptr, wxID_ANY, "poster");
+    const PostToUi post = MakeGuiPoster(window);
+    auto calls = std::make_shared<int>(0);
+    post([calls] { ++*calls; });
+    ASSERT_TRUE(WaitFor([&] { return *calls == 1; }));
+
+    post([calls] { ++*calls; });
+    delete window;
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(1, *calls);
+}
