@@ -7,7 +7,12 @@
 
 bool SyncDirectory(const wxString& dir, int* error)
 {
-    const int fd = ::open(dir.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return SyncDirectory(std::string(static_cast<const char*>(dir.fn_str())), error);
+}
+
+bool SyncDirectory(const std::string& dir, int* error)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
     {
         *error = errno;

@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
-#include <wx/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -17,20 +20,39 @@ namespace
 {
 std::atomic<unsigned> g_journalSerial{0};
 
-int LastError(const wxFile& file)
+// The directory the journal goes in, made with its parents when missing;
+// false with the system error code in *error.
+bool MakeDirectory(const std::string& dir, int* error)
 {
-    // A short write without an error code can only mean the disk is full.
-    return file.GetLastError() != 0 ? file.GetLastError() : ENOSPC;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec)
+    {
+        *error = ec.value();
+        return false;
+    }
+    return true;
+}
+
+// Moves the offset of fd; false with the system error code in *error.
+bool SeekTo(int fd, off_t offset, int whence, int* error)
+{
+    if (::lseek(fd, offset, whence) >= 0)
+        return true;
+    *error = errno;
+    return false;
 }
 } // namespace
 
 SessionJournal::SessionJournal(const wxString& dir, int port, int64_t startTime,
                                const PersonInfo& person)
-    : m_dir(dir), m_port(port), m_startTime(startTime), m_person(person)
+    : m_dir(dir), m_port(port), m_startTime(startTime), m_header(JournalHeaderBytes(startTime, port, person))
 {
     m_path = dir + wxFILE_SEP_PATH +
              wxString::Format("session-%lld-port%d-%lu-%u%s", static_cast<long long>(startTime), port,
                               wxGetProcessId(), ++g_journalSerial, JOURNAL_EXT);
+    m_dirName = static_cast<const char*>(m_dir.fn_str());
+    m_fileName = static_cast<const char*>(m_path.fn_str());
     m_pending.reserve(64);
     m_thread = std::thread([this] { Run(); });
 }
@@ -53,8 +75,9 @@ void SessionJournal::SetPerson(const PersonInfo& person)
 {
     if (m_closed)
         return;
+    const auto header = JournalHeaderBytes(m_startTime, m_port, person);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_person = person;
+    m_header = header;
     m_personChanged = true;
 }
 
@@ -103,31 +126,33 @@ wxString SessionJournal::TakeFailure()
     if (!m_failed || m_failureTaken)
         return "";
     m_failureTaken = true;
-    return m_failureText;
+    return m_path + "\n" + wxSysErrorMsgStr(m_failureError);
 }
 
 void SessionJournal::Fail(int error)
 {
     if (m_failed)
         return;
-    m_failureText = m_path + "\n" + wxSysErrorMsgStr(error);
+    m_failureError = error;
     m_failed = true;
 }
 
 void SessionJournal::Run()
 {
-    wxLogNull quiet;
-    // The file is this thread's alone.
-    wxFile file;
+    // Plain system calls only: a wx file or log call would make wxWidgets
+    // build its per-thread state for this thread, locked inside the library
+    // where the thread checker cannot see it, and the failure text is made
+    // by the owner. The file is this thread's alone.
+    int fd = -1;
 
     // The directory is made and the file created here, not by the caller:
     // even these may wait for a slow disk.
     int error = 0;
-    if (!wxDirExists(m_dir) && !wxFileName::Mkdir(m_dir, 0777, wxPATH_MKDIR_FULL))
-        Fail(errno != 0 ? errno : EACCES);
-    else if (!file.Create(m_path, false, wxS_IRUSR | wxS_IWUSR | wxS_IRGRP | wxS_IROTH))
-        Fail(LastError(file));
-    else if (!SyncDirectory(m_dir, &error))
+    if (!MakeDirectory(m_dirName, &error))
+        Fail(error);
+    else if ((fd = ::open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)) < 0)
+        Fail(errno);
+    else if (!SyncDirectory(m_dirName, &error))
         Fail(error);
 
     auto lastSync = std::chrono::steady_clock::now();
@@ -135,7 +160,7 @@ void SessionJournal::Run()
     std::vector<OxiPacket> batch;
     for (;;)
     {
-        PersonInfo person;
+        std::vector<uint8_t> header;
         bool personChanged = false;
         bool stop = false;
         uint64_t syncTicket = 0;
@@ -147,7 +172,8 @@ void SessionJournal::Run()
             batch.swap(m_pending);
             personChanged = m_personChanged;
             m_personChanged = false;
-            person = m_person;
+            if (personChanged)
+                header = m_header;
             stop = m_stop;
             syncTicket = m_syncRequests;
             syncRequested = m_syncRequests > m_syncsDone;
@@ -157,18 +183,14 @@ void SessionJournal::Run()
         {
             if (personChanged)
             {
-                const auto header = JournalHeaderBytes(m_startTime, m_port, person);
-                if (file.Seek(0) == wxInvalidOffset)
-                    Fail(LastError(file));
-                else if (!WriteAll(file.fd(), header.data(), header.size(), &error))
+                if (!SeekTo(fd, 0, SEEK_SET, &error) || !WriteAll(fd, header.data(), header.size(), &error) ||
+                    !SeekTo(fd, 0, SEEK_END, &error))
                     Fail(error);
-                else if (file.SeekEnd() == wxInvalidOffset)
-                    Fail(LastError(file));
                 unsynced = true;
             }
             if (!m_failed && !batch.empty())
             {
-                if (!WriteAll(file.fd(), batch.data(), batch.size() * sizeof(OxiPacket), &error))
+                if (!WriteAll(fd, batch.data(), batch.size() * sizeof(OxiPacket), &error))
                     Fail(error);
                 unsynced = true;
             }
@@ -176,8 +198,8 @@ void SessionJournal::Run()
             const bool due = now - lastSync >= std::chrono::seconds(JOURNAL_SYNC_SECONDS);
             if (!m_failed && unsynced && (due || stop || syncRequested))
             {
-                if (!file.Flush())
-                    Fail(LastError(file));
+                if (::fsync(fd) != 0)
+                    Fail(errno);
                 lastSync = now;
                 unsynced = false;
             }
@@ -192,6 +214,6 @@ void SessionJournal::Run()
         if (stop)
             break;
     }
-    if (file.IsOpened())
-        file.Close();
+    if (fd >= 0)
+        ::close(fd);
 }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,13 +61,15 @@ public:
 
 private:
     void Run();
-    bool OpenFile();
-    bool WritePending(std::vector<OxiPacket>& records, bool personChanged, const PersonInfo& person);
     void Fail(int error);
     void Stop();
 
     wxString m_dir;
     wxString m_path;
+    // The directory and file names as the system takes them, for the
+    // journal's thread, which makes no wx call.
+    std::string m_dirName;
+    std::string m_fileName;
     int m_port;
     int64_t m_startTime;
     uint32_t m_handedOver = 0;
@@ -75,14 +78,14 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::vector<OxiPacket> m_pending;  // guarded by m_mutex
-    PersonInfo m_person;               // guarded by m_mutex
+    std::vector<uint8_t> m_header;     // guarded by m_mutex
     bool m_personChanged = true;       // guarded by m_mutex
     bool m_stop = false;               // guarded by m_mutex
     uint64_t m_syncRequests = 0;       // guarded by m_mutex
     uint64_t m_syncsDone = 0;          // guarded by m_mutex
     std::atomic<bool> m_failed{false};
     bool m_failureTaken = false;
-    wxString m_failureText;  // set by the thread before m_failed
+    int m_failureError = 0;  // set by the thread before m_failed
     std::thread m_thread;
     bool m_closed = false;
 };
