@@ -4,7 +4,9 @@
 # most a 19200-baud line carries), and beside it, in the same run, the bare
 # wx reference program (bench/reference_views.cpp) at the same rates. Prints
 # the monitor's start-up time to its window being shown, its CPU time as a
-# share of one core, its peak memory, and the ratio monitor / reference.
+# share of one core, its peak memory, and the ratio monitor / reference,
+# against the reference that forces a paint cycle per frame and against the
+# one that leaves painting to the toolkit (bench/reference_views.cpp).
 #
 #   bench/monitor.sh [SECONDS] [BIN_DIR]
 #
@@ -105,10 +107,11 @@ run_monitor() {
       'BEGIN { printf "%.3f %.4f %d %d\n", t1 - t0, (c1 - c0) / clk / (w1 - w0), peak, dev }'
 }
 
-# Runs the reference at rate; prints its CPU share over the same span.
+# Runs the reference at rate with the given paint mode; prints its CPU share
+# over the same span.
 run_reference() {
-  local rate=$1 ref
-  "$bin/reference_views" --rate "$rate" --seconds $((seconds + 30)) &
+  local rate=$1 paint=$2 ref
+  "$bin/reference_views" --rate "$rate" --seconds $((seconds + 30)) --paint "$paint" &
   ref=$!
   pids+=($ref)
   timeout 20 xdotool search --sync --onlyvisible --name '^reference views$' >/dev/null ||
@@ -128,11 +131,15 @@ printf '%-44s %14s %14s\n' "Figure" "measured" "target"
 verdict() { awk -v m="$1" -v t="$2" 'BEGIN { print (m <= t) ? "ok" : "MISSED" }'; }
 for rate in 60 349; do
   read -r startup share peak devices < <(run_monitor "$rate")
-  reference=$(run_reference "$rate")
-  ratio=$(awk -v a="$share" -v b="$reference" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 99 }')
+  forced=$(run_reference "$rate" forced)
+  coalesced=$(run_reference "$rate" coalesced)
+  ratio=$(awk -v a="$share" -v b="$forced" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 99 }')
+  ratioCoalesced=$(awk -v a="$share" -v b="$coalesced" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 99 }')
   printf '%-44s %12.3f s %14s  %s\n' "start-up to window shown ($rate/s)" "$startup" "<= 1 s" "$(verdict "$startup" 1)"
   printf '%-44s %12.1f %% %14s\n' "monitor CPU, one core ($rate/s, $devices devices)" "$(awk -v s="$share" 'BEGIN { print s * 100 }')" ""
-  printf '%-44s %12.1f %% %14s\n' "reference CPU, one core ($rate/s)" "$(awk -v s="$reference" 'BEGIN { print s * 100 }')" ""
-  printf '%-44s %14s %14s  %s\n' "ratio monitor / reference ($rate/s)" "$ratio" "<= 1.0" "$(verdict "$ratio" 1)"
+  printf '%-44s %12.1f %% %14s\n' "reference CPU, paint forced ($rate/s)" "$(awk -v s="$forced" 'BEGIN { print s * 100 }')" ""
+  printf '%-44s %12.1f %% %14s\n' "reference CPU, paint coalesced ($rate/s)" "$(awk -v s="$coalesced" 'BEGIN { print s * 100 }')" ""
+  printf '%-44s %14s %14s  %s\n' "ratio monitor / reference forced ($rate/s)" "$ratio" "<= 1.0" "$(verdict "$ratio" 1)"
+  printf '%-44s %14s %14s  %s\n' "ratio monitor / reference coalesced ($rate/s)" "$ratioCoalesced" "<= 1.0" "$(verdict "$ratioCoalesced" 1)"
   printf '%-44s %10d KiB %14s\n' "monitor peak memory, VmHWM ($rate/s)" "$peak" ""
 done

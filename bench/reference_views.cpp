@@ -1,11 +1,14 @@
 // The bare screen work of four live views, as a yardstick for the monitor:
 // four 400 x 300 views side by side in one frame, each drawing a new sample
 // into a 300 x 100 wave strip of an off-screen bitmap once per frame and
-// marking the strip dirty with RefreshRect; the toolkit paints the dirty
-// strips through the paint handler at its own pace, no paint is forced.
+// marking the strip dirty with RefreshRect, painted through a paint handler.
 // Nothing else: no serial port, no decoding, no numbers, no chart.
 //
-//   reference_views --rate F --seconds S
+//   reference_views --rate F --seconds S [--paint forced|coalesced]
+//
+// forced (the default): Update after every frame runs a paint cycle per
+// frame. coalesced: no paint is forced; the toolkit paints the dirty strips
+// at its own pace, at most once per display refresh.
 //
 // Frames are drawn at F a second (the clock decides how many are due at
 // each timer tick, as the monitor draws what arrived), for S seconds; then
@@ -37,8 +40,8 @@ using Clock = std::chrono::steady_clock;
 class ReferenceFrame : public wxFrame
 {
 public:
-    ReferenceFrame(double rate, double seconds)
-        : wxFrame(nullptr, wxID_ANY, "reference views"), rate(rate), seconds(seconds),
+    ReferenceFrame(double rate, double seconds, bool forced)
+        : wxFrame(nullptr, wxID_ANY, "reference views"), rate(rate), seconds(seconds), forced(forced),
           strip(STRIP_WIDTH * VIEW_COUNT, STRIP_HEIGHT)
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -82,7 +85,7 @@ private:
     }
 
     // One sample more on every strip: erase the column ahead, draw the
-    // segment, and mark each strip dirty.
+    // segment, and mark each strip dirty (and paint them now when forced).
     void DrawFrame()
     {
         const int x = static_cast<int>(drawn % STRIP_WIDTH);
@@ -102,6 +105,8 @@ private:
         lastY = y;
         for (int k = 0; k < VIEW_COUNT; ++k)
             RefreshRect(StripRect(k), false);
+        if (forced)
+            Update();
     }
 
     void OnPaint(wxPaintEvent&)
@@ -117,6 +122,7 @@ private:
 
     const double rate;
     const double seconds;
+    const bool forced;
     wxBitmap strip;
     wxTimer timer;
     Clock::time_point start;
@@ -131,9 +137,18 @@ public:
     {
         double rate = 60;
         double seconds = 60;
+        bool forced = true;
         for (int k = 1; k + 1 < argc; k += 2)
         {
             const wxString flag = argv[k];
+            if (flag == "--paint")
+            {
+                const wxString mode = argv[k + 1];
+                if (mode != "forced" && mode != "coalesced")
+                    return Usage();
+                forced = mode == "forced";
+                continue;
+            }
             double value = 0;
             if (!wxString(argv[k + 1]).ToCDouble(&value) || value <= 0)
                 return Usage();
@@ -146,7 +161,7 @@ public:
         }
         if (argc % 2 == 0)
             return Usage();
-        auto* frame = new ReferenceFrame(rate, seconds);
+        auto* frame = new ReferenceFrame(rate, seconds, forced);
         frame->Show();
         frame->Start();
         return true;
@@ -155,7 +170,7 @@ public:
 private:
     static bool Usage()
     {
-        std::fprintf(stderr, "usage: reference_views [--rate F] [--seconds S]\n");
+        std::fprintf(stderr, "usage: reference_views [--rate F] [--seconds S] [--paint forced|coalesced]\n");
         return false;
     }
 };

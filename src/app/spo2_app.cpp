@@ -12,13 +12,13 @@
 #include "app/end_signals.h"
 #include "app/file_places.h"
 #include "app/message_box_hook.h"
-#include "app/program_dir.h"
 #include "app/single_instance.h"
 #include "frame/spo2_frm.h"
 #include "print/print_defaults.h"
 #include "session/session_files.h"
 #include "session/session_recovery.h"
 #include "settings/ini_file.h"
+#include "settings/program_dir.h"
 #include "settings/language_file.h"
 #include "settings/ui_texts.h"
 
@@ -84,12 +84,16 @@ bool SPO2FrmApp::OnInit()
     SetLanguageBaseDirectories(places.languageBaseDirectories);
     GetIniFile(places.settingsFile);
     InitUiTexts();
-    CreatePrintDefaults();
+    m_print = std::make_unique<PrintDefaults>();
 
+    FrameSetup setup;
+    setup.dataDir = places.dataDirectory;
+    setup.print = m_print.get();
+    setup.dialogFontSize = wxNORMAL_FONT->GetPointSize();
     auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
                               wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxMINIMIZE_BOX |
-                                  wxMAXIMIZE_BOX | wxCLOSE_BOX);
-    frame->SetDialogFontSize(wxNORMAL_FONT->GetPointSize());
+                                  wxMAXIMIZE_BOX | wxCLOSE_BOX,
+                              setup);
     // Sound only when the settings want it: then the sound server is looked
     // for (and its absence shown in the bar).
     const AlarmSettings alarmSettings = ReadAlarmSettings(*GetIniFile());
@@ -129,6 +133,6 @@ bool SPO2FrmApp::OnInit()
 int SPO2FrmApp::OnExit()
 {
     m_endRequestTimer.Stop();
-    ReleasePrintDefaults();
+    m_print.reset();
     return 0;
 }

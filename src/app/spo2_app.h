@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/timer.h>
 
+class PrintDefaults;
 class SingleInstance;
 
 constexpr const char* INSTANCE_MUTEX_PREFIX = "Pkz_TestIfFirstInstance_";
@@ -21,6 +22,8 @@ public:
 
 private:
     std::unique_ptr<SingleInstance> m_instance;
+    // Handed to the main frame; lives until OnExit, after the frame.
+    std::unique_ptr<PrintDefaults> m_print;
     // Looks for a request to end from outside (end_signals.h).
     wxTimer m_endRequestTimer;
 };

@@ -1,19 +1,13 @@
 // The alarms of the main frame: the data path feeds the alarm center, the
 // views and the slot states show what it finds, and the command bar's audio
 // pause button and notice area follow its sound.
-#include <wx/bmpbuttn.h>
-
-#include "frame/command_bar.h"
 #include "frame/spo2_frm.h"
-#include "resources/images.h"
 #include "settings/ui_texts.h"
 
 namespace
 {
 const int NO_DATA_TEXT_ID = 10172;
 const int CHECK_PROBE_TEXT_ID = 10173;
-const int AUDIO_TIP_ID = 10174;
-const int AUDIO_PAUSED_TIP_ID = 10175;
 const int NO_SOUND_TEXT_ID = 10176;
 } // namespace
 
@@ -22,7 +16,7 @@ void SPO2Frm::UseAlarms(std::unique_ptr<AlarmCenter> center)
     if (!center)
         return;
     alarms = std::move(center);
-    for (int i = 0; i < slotCount; ++i)
+    for (int i = 0; i < SLOT_COUNT; ++i)
     {
         if (monitor->HasReader(i))
             alarms->StartDevice(i);
@@ -70,7 +64,7 @@ void SPO2Frm::ShowTechnicalAlarms(int n)
 void SPO2Frm::OnAlarmTimer(wxTimerEvent&)
 {
     alarms->Tick();
-    for (int i = 0; i < slotCount; ++i)
+    for (int i = 0; i < SLOT_COUNT; ++i)
         ShowTechnicalAlarms(i);
     UpdateAudioControls();
     ShowJournalFailures();
@@ -84,23 +78,12 @@ void SPO2Frm::ToggleAudioPause()
 
 void SPO2Frm::UpdateAudioControls()
 {
-    if (!audioButton)
+    if (!bar)
         return;
-    const bool paused = alarms->IsAudioPaused();
-    if (paused != audioPauseShown)
-    {
-        audioPauseShown = paused;
-        audioButton->SetBitmapLabel(ResourceBitmapBundle(paused ? "IAudioPaused" : "IAudio"));
-        audioButton->SetToolTip(LangText(paused ? AUDIO_PAUSED_TIP_ID : AUDIO_TIP_ID));
-    }
+    bar->ShowAudioPaused(alarms->IsAudioPaused());
     // A missing sound server is said in the notice area, not in a message
     // box: the monitor goes on, and tries the server again by itself.
     SetNotice(NOTICE_NO_ALARM_SOUND, alarms->SoundState() == SoundServerState::Unavailable
                                          ? wxString(LangText(NO_SOUND_TEXT_ID))
                                          : wxString());
-}
-
-void SPO2Frm::OnAudioButton(wxCommandEvent&)
-{
-    ToggleAudioPause();
 }

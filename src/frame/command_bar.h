@@ -1,7 +1,19 @@
 #pragma once
 
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include "device/device_monitor.h"
+#include "frame/bar_state.h"
+
+class wxBitmapButton;
+class wxCommandEvent;
+class wxPanel;
+class wxStaticText;
+class wxWindow;
+
 // Window ids of the command bar along the bottom of the main frame, and of
-// the options menu's one entry.
+// the options menu's entries.
 enum CommandBarId
 {
     ID_COMMAND_PANEL = 1006,
@@ -20,4 +32,82 @@ enum CommandBarId
     ID_MENU_CHOOSE_LANGUAGE = 1,
     ID_MENU_OPEN_RECORDING = 3,
     ID_MENU_END_SESSION = 2,
+};
+
+// Ends the selected device's session ("End session" in the options menu).
+constexpr const char* END_SESSION_SHORTCUT = "Ctrl+E";
+
+// What the bar's buttons and its options menu ask for.
+class CommandBarActions
+{
+public:
+    virtual ~CommandBarActions() = default;
+    virtual void ShowSingleView(int slot) = 0;
+    virtual void ShowAllViews() = 0;
+    virtual void SetTrendLength(int seconds) = 0;
+    virtual void PrintCurrentView() = 0;
+    virtual void ShowSessionInfo() = 0;
+    virtual void ChooseLanguage() = 0;
+    virtual void OpenRecording() = 0;
+    // End session of the selected slot (menu entry and Ctrl+E).
+    virtual void EndSelectedSession() = 0;
+    // Audio pause of all alarms (the button and Ctrl+M).
+    virtual void ToggleAudioPause() = 0;
+    // Whether the selected slot has a session that End session can end.
+    virtual bool CanEndSelectedSession() const = 0;
+};
+
+// The command bar: the device panel (options menu, a button per slot, all
+// devices) and the command panel (label of the selected slot, session
+// information, the four trend lengths, audio pause, the notice area, print),
+// both children of the main frame, with their images, tooltips and handlers,
+// and the window's keys (Ctrl+M, Ctrl+E). It shows what it is told and
+// passes the user's commands to actions.
+//
+// Thread rules: GUI thread only.
+class CommandBar
+{
+public:
+    // trendSeconds: the trend length whose button shows as active at first.
+    CommandBar(wxWindow* frame, CommandBarActions& actions, int trendSeconds);
+    ~CommandBar();
+    CommandBar(const CommandBar&) = delete;
+    CommandBar& operator=(const CommandBar&) = delete;
+
+    // The places of the two panels (frame client coordinates).
+    void Place(const wxRect& devicePanel, const wxRect& commandPanel);
+    // The images of slot's button: no session, a session, or one in alarm;
+    // selected or not.
+    void ShowDevice(int slot, DeviceButtonLook look, bool selected);
+    // The selected slot: its label, the enabling of its commands and the
+    // active trend length (an index into TREND_LENGTHS, -1 for none).
+    void ShowSelection(const wxString& label, bool live, int activeTrend);
+    // The notice area: line shown as it stands, every notice in the tooltip.
+    void ShowNotice(const wxString& line, const wxString& allLines);
+    // The audio pause button's image and tooltip: paused or not.
+    void ShowAudioPaused(bool paused);
+    // Tooltips in the current language.
+    void RefreshTexts();
+    // Opens the options menu below its button.
+    void ShowOptionsMenu();
+
+private:
+    void OnDeviceButton(wxCommandEvent& event);
+    void OnTrendButton(wxCommandEvent& event);
+    void OnMenuCommand(wxCommandEvent& event);
+
+    wxWindow* m_frame;
+    CommandBarActions& m_actions;
+    wxPanel* m_devicePanel = nullptr;
+    wxPanel* m_commandPanel = nullptr;
+    wxBitmapButton* m_menuButton = nullptr;
+    wxBitmapButton* m_deviceButtons[SLOT_COUNT] = {};
+    wxBitmapButton* m_allDevicesButton = nullptr;
+    wxStaticText* m_infoText = nullptr;
+    wxStaticText* m_noticeText = nullptr;
+    wxBitmapButton* m_infoButton = nullptr;
+    wxBitmapButton* m_trendButtons[TREND_LENGTH_COUNT] = {};
+    wxBitmapButton* m_printButton = nullptr;
+    wxBitmapButton* m_audioButton = nullptr;
+    bool m_audioPaused = false;
 };

@@ -14,7 +14,7 @@ void SPO2Frm::OnSessionStarted(int slot, const CPacketRing& ring, int port)
 {
     alarmRecords[slot] = ring.Count();
     alarms->StartDevice(slot);
-    slots[slot]->recording.Begin(JournalDirectory(SessionDataDirectory()), port);
+    slots[slot]->recording.Begin(JournalDirectory(DataDir()), port);
 }
 
 void SPO2Frm::OnSlotChanged(int slot)
@@ -47,7 +47,7 @@ void SPO2Frm::OnSessionEnded(int slot, const CPacketRing& ring, int)
     technicalShown[slot][0] = technicalShown[slot][1] = false;
     // The journal stays on disk until the user has saved or declined.
     s.recording.Close();
-    SessionSaveFlow(this, slot, ring, s.person, s.recording, SessionDataDirectory(), dialogFontSize).Run();
+    SessionSaveFlow(this, slot, ring, s.person, s.recording, DataDir(), setup.dialogFontSize).Run();
     s.recording.Discard();
     SetNotice(NOTICE_JOURNAL_FIRST + slot, "");
     s.view->Reset();
@@ -73,7 +73,7 @@ void SPO2Frm::ShowJournalFailures()
 {
     // A journal that stopped working is said once, beside the slot's label;
     // recording goes on in the ring.
-    for (int i = 0; i < slotCount; ++i)
+    for (int i = 0; i < SLOT_COUNT; ++i)
     {
         const wxString failure = slots[i]->recording.TakeFailure();
         if (failure.empty())

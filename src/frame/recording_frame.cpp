@@ -111,7 +111,7 @@ wxBEGIN_EVENT_TABLE(RecordingFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
 RecordingFrame::RecordingFrame(wxWindow* parent, const wxString& path, const PersonInfo& person,
-                               std::vector<OxiPacket> records)
+                               std::vector<OxiPacket> records, PrintDefaults* printDefaults)
     : wxFrame(parent, wxID_ANY,
               wxString(LangText(10195)) + ": " + wxFileName(path).GetName() + "  " +
                   person.NameText(),
@@ -119,6 +119,7 @@ RecordingFrame::RecordingFrame(wxWindow* parent, const wxString& path, const Per
       m_path(path), m_person(person), m_records(std::move(records)),
       m_figures(ComputeRecordingFigures(m_records))
 {
+    m_print = printDefaults;
     auto* panel = new wxPanel(this);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     for (const WindowButton& b : WINDOW_BUTTONS)
@@ -228,7 +229,8 @@ void RecordingFrame::OnScrollButton(wxCommandEvent& event)
 
 void RecordingFrame::OnPrint(wxCommandEvent&)
 {
-    PrintTrendChart(this, *this);
+    if (m_print)
+        PrintTrendChart(this, *this, m_print);
 }
 
 void RecordingFrame::OnExport(wxCommandEvent&)
@@ -244,7 +246,7 @@ void RecordingFrame::OnExport(wxCommandEvent&)
                      wxOK | wxCENTRE);
 }
 
-RecordingFrame* OpenRecordingWindow(wxWindow* parent, const wxString& path)
+RecordingFrame* OpenRecordingWindow(wxWindow* parent, const wxString& path, PrintDefaults* print)
 {
     SessionReadResult r = ReadSessionFile(path);
     if (!r.Ok())
@@ -253,15 +255,15 @@ RecordingFrame* OpenRecordingWindow(wxWindow* parent, const wxString& path)
                      "Message", wxOK | wxCENTRE);
         return nullptr;
     }
-    auto* frame = new RecordingFrame(parent, path, r.person, std::move(r.records));
+    auto* frame = new RecordingFrame(parent, path, r.person, std::move(r.records), print);
     frame->Show();
     return frame;
 }
 
-void OpenRecordingDialog(wxWindow* parent)
+void OpenRecordingDialog(wxWindow* parent, PrintDefaults* print)
 {
     wxFileDialog dlg(parent, LangText(10190), SessionDataDirectory(), "",
                      FilterLabel(10198) + " (*.spo)|*.spo", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() == wxID_OK)
-        OpenRecordingWindow(parent, dlg.GetPath());
+        OpenRecordingWindow(parent, dlg.GetPath(), print);
 }

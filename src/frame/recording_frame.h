@@ -12,6 +12,7 @@
 #include "session/recording_figures.h"
 
 class CTrendChart;
+class PrintDefaults;
 class wxButton;
 class wxStaticText;
 
@@ -60,8 +61,9 @@ public:
 
     // path: the session file the records came from (for the title and the
     // proposed export name).
+    // print: the run's print defaults, for the print button (none: it prints nothing).
     RecordingFrame(wxWindow* parent, const wxString& path, const PersonInfo& person,
-                   std::vector<OxiPacket> records);
+                   std::vector<OxiPacket> records, PrintDefaults* print = nullptr);
     ~RecordingFrame() override;
 
     // Shows a window of `length` seconds (WHOLE_RECORDING: all records)
@@ -101,6 +103,7 @@ private:
     int m_start = 0;
     RecordingChartPanel* m_chartPanel = nullptr;
     wxStaticText* m_details = nullptr;
+    PrintDefaults* m_print = nullptr;
 
 
     wxDECLARE_EVENT_TABLE();
@@ -109,8 +112,8 @@ private:
 // The options menu's "Open recording…": a file dialog on the data
 // directory, then the chosen recording in a new RecordingFrame; a damaged
 // file is refused with a message saying why and how much was read.
-void OpenRecordingDialog(wxWindow* parent);
+void OpenRecordingDialog(wxWindow* parent, PrintDefaults* print = nullptr);
 
 // Opens the recording at path in a new window; nullptr (after a message
 // box) when it cannot be read.
-RecordingFrame* OpenRecordingWindow(wxWindow* parent, const wxString& path);
+RecordingFrame* OpenRecordingWindow(wxWindow* parent, const wxString& path, PrintDefaults* print = nullptr);

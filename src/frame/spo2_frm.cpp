@@ -1,12 +1,19 @@
+// The main frame: construction, closing, layout, painting and what the
+// printout draws.
 #include "frame/spo2_frm.h"
 
-#include <wx/accel.h>
+#include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/icon.h>
 #include <wx/msgdlg.h>
 
-#include "frame/command_bar.h"
+#include "frame/figures_summary.h"
 #include "frame/gui_poster.h"
+#include "frame/session_summary.h"
+#include "frame/view_geometry.h"
 #include "resources/images.h"
+#include "session/session_files.h"
+#include "session/recording_figures.h"
 #include "settings/ui_texts.h"
 
 namespace
@@ -14,38 +21,27 @@ namespace
 // Technical alarms are timed in seconds; four looks a second keep the sound
 // and the bar within a quarter second of them.
 constexpr int ALARM_TIMER_MS = 250;
+
+LayoutBox ToBox(const wxRect& r)
+{
+    return LayoutBox{r.x, r.y, r.width, r.height};
+}
+
+wxRect ToRect(const LayoutBox& b)
+{
+    return wxRect(b.x, b.y, b.width, b.height);
+}
 } // namespace
 
-wxBEGIN_EVENT_TABLE(SPO2Frm, wxFrame)
-    EVT_CLOSE(SPO2Frm::OnClose)
-    EVT_COMMAND_RANGE(ID_DEVICE_BUTTON_1, ID_DEVICE_BUTTON_4, wxEVT_BUTTON, SPO2Frm::OnDeviceButton)
-    EVT_BUTTON(ID_ALL_DEVICES_BUTTON, SPO2Frm::OnAllDevicesButton)
-    EVT_COMMAND_RANGE(ID_TREND_BUTTON_1, ID_TREND_BUTTON_60, wxEVT_BUTTON, SPO2Frm::OnTrendButton)
-    EVT_BUTTON(ID_PRINT_BUTTON, SPO2Frm::OnPrintButton)
-    EVT_BUTTON(ID_INFO_BUTTON, SPO2Frm::OnInfoButton)
-    EVT_BUTTON(ID_MENU_BUTTON, SPO2Frm::OnMenuButton)
-    EVT_BUTTON(ID_AUDIO_BUTTON, SPO2Frm::OnAudioButton)
-    EVT_TIMER(ID_ALARM_TIMER, SPO2Frm::OnAlarmTimer)
-    EVT_MENU(wxID_ANY, SPO2Frm::OnMenuCommand)
-    EVT_SIZE(SPO2Frm::OnSize)
-    EVT_PAINT(SPO2Frm::OnPaint)
-    EVT_ERASE_BACKGROUND(SPO2Frm::OnEraseBackground)
-    EVT_LEFT_DOWN(SPO2Frm::OnLeftDown)
-    EVT_LEFT_UP(SPO2Frm::OnLeftUp)
-    EVT_LEFT_DCLICK(SPO2Frm::OnLeftDClick)
-    EVT_RIGHT_DOWN(SPO2Frm::OnRightDown)
-    EVT_RIGHT_UP(SPO2Frm::OnRightUp)
-    EVT_MOTION(SPO2Frm::OnMotion)
-wxEND_EVENT_TABLE()
-
 SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                 const wxSize& size, long style)
-    : wxFrame(parent, id, title, pos, size, style)
+                 const wxSize& size, long style, const FrameSetup& frameSetup)
+    : wxFrame(parent, id, title, pos, size, style), setup(frameSetup)
 {
+    std::array<CDeviceDisplay*, SLOT_COUNT> views{};
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
-        viewOrder[i] = i;
         slots[i] = std::make_unique<DeviceSlot>(i);
+        views[i] = slots[i]->view.get();
     }
     monitor = std::make_unique<DeviceMonitor>(*this, MakeGuiPoster(this));
 
@@ -55,20 +51,26 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
     // defaults again, which costs more than copying the view areas.
     SetOwnForegroundColour(*wxBLACK);
     SetOwnFont(*wxNORMAL_FONT);
+
     alarms = std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), AlarmSettings{}, nullptr);
-    BuildControls();
+    CommandBarActions& actions = *this;
+    ViewGridHost& host = *this;
+    bar = std::make_unique<CommandBar>(this, actions, Slot(selectedDevice).trendSeconds);
+    grid = std::make_unique<ViewGrid>(this, views, host);
+    SetTitle("SPO2 v0.92");
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        UpdateDeviceButton(i);
+    UpdateCommandBar();
+    // The panels get their places now, not only at the first size event.
+    LayoutViews(ClientArea());
+
+    Bind(wxEVT_CLOSE_WINDOW, &SPO2Frm::OnClose, this);
+    Bind(wxEVT_SIZE, &SPO2Frm::OnSize, this);
+    Bind(wxEVT_PAINT, &SPO2Frm::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &SPO2Frm::OnEraseBackground, this);
     SetIcon(ResourceIcon("I0"));
-    // One table for the window's keys: a second table would replace the first.
-    wxAcceleratorEntry keys[2];
-    keys[0].Set(wxACCEL_CTRL, 'M', ID_AUDIO_BUTTON);
-    int keyCount = 1;
-    if (keys[1].FromString(END_SESSION_SHORTCUT))
-    {
-        keys[1].Set(keys[1].GetFlags(), keys[1].GetKeyCode(), ID_MENU_END_SESSION);
-        ++keyCount;
-    }
-    SetAcceleratorTable(wxAcceleratorTable(keyCount, keys));
     alarmTimer.SetOwner(this, ID_ALARM_TIMER);
+    Bind(wxEVT_TIMER, &SPO2Frm::OnAlarmTimer, this, ID_ALARM_TIMER);
     alarmTimer.Start(ALARM_TIMER_MS);
     SetDetection(true);
 }
@@ -83,7 +85,6 @@ SPO2Frm::~SPO2Frm()
 void SPO2Frm::OnClose(wxCloseEvent&)
 {
     SetDetection(false);
-
     if (!monitor->AnyLive())
     {
         Destroy();
@@ -98,4 +99,79 @@ void SPO2Frm::OnClose(wxCloseEvent&)
     }
     monitor->CloseAll();
     Destroy();
+}
+
+wxString SPO2Frm::DataDir() const
+{
+    return setup.dataDir.empty() ? SessionDataDirectory() : setup.dataDir;
+}
+
+wxRect SPO2Frm::ClientArea() const
+{
+    return wxRect(wxPoint(0, 0), GetClientSize());
+}
+
+void SPO2Frm::LayoutViews(const wxRect& r)
+{
+    const FrameLayout layout = ComputeFrameLayout(ToBox(r));
+    bar->Place(ToRect(layout.devicePanel), ToRect(layout.commandPanel));
+    grid->Layout(layout);
+}
+
+void SPO2Frm::ResetViewPositions()
+{
+    grid->ResetOrder(ComputeFrameLayout(ToBox(ClientArea())));
+}
+
+void SPO2Frm::OnSize(wxSizeEvent&)
+{
+    LayoutViews(ClientArea());
+    Refresh(false);
+}
+
+void SPO2Frm::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    for (wxRegionIterator it(GetUpdateRegion()); it; ++it)
+    {
+        const wxRect area = it.GetRect();
+        for (const auto& slot : slots)
+            slot->view->PaintArea(dc, area);
+    }
+}
+
+void SPO2Frm::OnEraseBackground(wxEraseEvent&)
+{
+    // Every pixel of the view area belongs to a view: erasing would flicker.
+}
+
+wxSize SPO2Frm::GetPrintChartSize() const
+{
+    if (GetViewMode() == FOUR_VIEWS)
+        return wxSize(0, 0);
+    return Slot(GetViewMode()).view->GetChartSize();
+}
+
+void SPO2Frm::DrawPrintChart(wxDC& dc, bool colour)
+{
+    // The print command refuses the grid; nothing to draw there.
+    if (GetViewMode() == FOUR_VIEWS)
+        return;
+    Slot(GetViewMode()).view->PrintChart(dc, colour);
+}
+
+void SPO2Frm::DrawSessionInfo(wxDC& dc)
+{
+    const int s = selectedDevice;
+    wxDCFontChanger font(dc, wxFont(wxFontInfo(12).Family(wxFONTFAMILY_DEFAULT)));
+    const int x = 100;
+    const int y = 10;
+    const int step = dc.GetTextExtent("Imn").y;
+
+    RefreshSessionHeader(s);
+    const std::array<wxString, 3> lines = SessionInfoLines(Slot(s).person);
+    for (int i = 0; i < 3; ++i)
+        dc.DrawText(lines[i], x, y + i * step);
+    const RecordingFigures figures = ComputeRecordingFigures(HeldRecords(monitor->Ring(s)));
+    dc.DrawText(FiguresSummaryLine(figures), x, y + 3 * step);
 }

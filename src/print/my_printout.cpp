@@ -10,8 +10,8 @@
 #include "print/print_defaults.h"
 #include "print/print_native.h"
 
-MyPrintout::MyPrintout(const wxString& title, PrintSource& source)
-    : wxPrintout(title), m_source(source)
+MyPrintout::MyPrintout(const wxString& title, PrintSource& source, PrintDefaults& defaults)
+    : wxPrintout(title), m_source(source), m_defaults(defaults)
 {
 }
 
@@ -64,7 +64,7 @@ bool MyPrintout::OnPrintPage(int page)
     // Where the toolkit's printer DC puts the page; zero where the DC
     // reports it truthfully itself.
     PrintPageFrame frame;
-    GetPrintPageFrame(*dc, *g_printSettings, &frame);
+    GetPrintPageFrame(*dc, m_defaults.Settings(), &frame);
 
     // The session block at the screen's scale from the top-left corner of
     // the margins, so no printer cuts it off; the chart fits into the rest
@@ -88,14 +88,14 @@ bool MyPrintout::OnPrintPage(int page)
         // lines are printed then.
         if (size.x > 0 && size.y > 0)
         {
-            wxPageSetupDialogData chartArea(*g_pageSetup);
+            wxPageSetupDialogData chartArea(m_defaults.PageSetup());
             const int top = PRINT_MARGIN_MM + (int)std::ceil(blockMm + BLOCK_TO_CHART_MM);
             chartArea.SetMarginTopLeft(wxPoint(PRINT_MARGIN_MM, top));
             FitThisSizeToPageMargins(size, chartArea);
             const wxRect r = GetLogicalPageMarginsRect(chartArea);
             OffsetLogicalOrigin((r.width - size.x) / 2, (r.height - size.y) / 2);
             ShiftDeviceOrigin(*dc, -frame.originError);
-            m_source.DrawPrintChart(*dc, g_printSettings->GetColour());
+            m_source.DrawPrintChart(*dc, m_defaults.Settings().GetColour());
         }
     }
     return true;

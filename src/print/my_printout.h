@@ -3,6 +3,7 @@
 #include <wx/gdicmn.h>
 #include <wx/print.h>
 
+class PrintDefaults;
 class wxDC;
 
 // What the printout draws: the trend chart of the view shown alone and the
@@ -23,15 +24,15 @@ public:
 };
 
 // The one-page trend printout: the session information at the screen's scale
-// from the top-left corner of the margins of g_pageSetup, and the chart
+// from the top-left corner of the margins of the defaults' page set-up, and the chart
 // scaled by one factor to fit into the rest of the area inside the margins,
 // below the session block, and centred there.
 //
-// Thread rules: GUI thread only; g_printSettings and g_pageSetup must exist.
+// Thread rules: GUI thread only; defaults must outlive the printout.
 class MyPrintout : public wxPrintout
 {
 public:
-    MyPrintout(const wxString& title, PrintSource& source);
+    MyPrintout(const wxString& title, PrintSource& source, PrintDefaults& defaults);
 
     bool OnBeginDocument(int startPage, int endPage) override;
     bool HasPage(int page) override;
@@ -40,4 +41,5 @@ public:
 
 private:
     PrintSource& m_source;
+    PrintDefaults& m_defaults;
 };

@@ -2,27 +2,15 @@
 
 #include <wx/cmndata.h>
 
-wxPrintData* g_printSettings = nullptr;
-wxPageSetupDialogData* g_pageSetup = nullptr;
-
-void CreatePrintDefaults()
+PrintDefaults::PrintDefaults() : m_settings(std::make_unique<wxPrintData>())
 {
-    ReleasePrintDefaults();
+    m_settings->SetPaperId(wxPAPER_A4);
+    m_settings->SetOrientation(wxLANDSCAPE);
+    m_settings->SetColour(false);
 
-    g_printSettings = new wxPrintData;
-    g_printSettings->SetPaperId(wxPAPER_A4);
-    g_printSettings->SetOrientation(wxLANDSCAPE);
-    g_printSettings->SetColour(false);
-
-    g_pageSetup = new wxPageSetupDialogData(wxPrintData(*g_printSettings));
-    g_pageSetup->SetMarginTopLeft(wxPoint(PRINT_MARGIN_MM, PRINT_MARGIN_MM));
-    g_pageSetup->SetMarginBottomRight(wxPoint(PRINT_MARGIN_MM, PRINT_MARGIN_MM));
+    m_pageSetup = std::make_unique<wxPageSetupDialogData>(wxPrintData(*m_settings));
+    m_pageSetup->SetMarginTopLeft(wxPoint(PRINT_MARGIN_MM, PRINT_MARGIN_MM));
+    m_pageSetup->SetMarginBottomRight(wxPoint(PRINT_MARGIN_MM, PRINT_MARGIN_MM));
 }
 
-void ReleasePrintDefaults()
-{
-    delete g_printSettings;
-    g_printSettings = nullptr;
-    delete g_pageSetup;
-    g_pageSetup = nullptr;
-}
+PrintDefaults::~PrintDefaults() = default;

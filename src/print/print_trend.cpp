@@ -18,13 +18,13 @@ void ShowPrintFailure(wxPrinterError error)
 }
 } // namespace
 
-void PrintTrendChart(wxWindow* parent, PrintSource& source)
+void PrintTrendChart(wxWindow* parent, PrintSource& source, PrintDefaults* defaults)
 {
-    wxCHECK_RET(g_printSettings && g_pageSetup, "print defaults not created");
+    wxCHECK_RET(defaults, "no print defaults");
 
-    wxPrintDialogData dialogData(*g_printSettings);
+    wxPrintDialogData dialogData(defaults->Settings());
     wxPrinter printer(&dialogData);
-    MyPrintout printout(LangText(10028), source);
+    MyPrintout printout(LangText(10028), source, *defaults);
 
     // The native dialog of this toolkit belongs to the print operation
     // itself: Print shows it and prints when it is confirmed. Asking the
@@ -38,7 +38,7 @@ void PrintTrendChart(wxWindow* parent, PrintSource& source)
     // A cancelled dialog leaves the settings as they were; a confirmed one
     // counts even when the printing failed afterwards.
     if (printed || error == wxPRINTER_ERROR)
-        TakeDialogChoices(*g_printSettings, printer.GetPrintDialogData().GetPrintData());
+        TakeDialogChoices(defaults->Settings(), printer.GetPrintDialogData().GetPrintData());
     if (!printed)
         ShowPrintFailure(error);
 }

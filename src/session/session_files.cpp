@@ -11,7 +11,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include "app/program_dir.h"
+#include "settings/program_dir.h"
 #include "session/dir_sync.h"
 #include "session/file_write.h"
 #include "settings/ui_texts.h"

@@ -7,7 +7,7 @@
 
 #include <wx/filename.h>
 
-#include "app/program_dir.h"
+#include "settings/program_dir.h"
 #include "settings/utf16_stream.h"
 
 namespace

@@ -71,7 +71,6 @@ class PrintTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CreatePrintDefaults();
         parent = new wxFrame(nullptr, wxID_ANY, "print parent");
         parent->Show();
     }
@@ -79,7 +78,6 @@ protected:
     void TearDown() override
     {
         parent->Destroy();
-        ReleasePrintDefaults();
     }
 
     std::string File(const std::string& name) const { return dir.File(name); }
@@ -88,8 +86,8 @@ protected:
     void PrintThroughDialog(PrintSource& source, const std::string& pdf,
                             std::shared_ptr<NativeDialogSeen> seen = nullptr)
     {
-        PrintToPdfFile(*g_printSettings, pdf);
-        wxTEST_DIALOG(PrintTrendChart(parent, source),
+        PrintToPdfFile(print.Settings(), pdf);
+        wxTEST_DIALOG(PrintTrendChart(parent, source, &print),
                       ExpectNativePrintDialog(DialogAnswer::Print, seen));
     }
 
@@ -107,5 +105,6 @@ protected:
     }
 
     TempDir dir;
+    PrintDefaults print;
     wxFrame* parent = nullptr;
 };

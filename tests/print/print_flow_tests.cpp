@@ -48,27 +48,27 @@ wxGtkPrintNativeData* GtkNative(const wxPrintData& data)
 TEST_F(PrintTest, CancellingTheDialogSaysSoAndPrintsNothing)
 {
     ChartPrintSource source(wxSize(600, 300));
-    PrintToPdfFile(*g_printSettings, File("cancelled.pdf"));
-    wxTEST_DIALOG(PrintTrendChart(parent, source),
+    PrintToPdfFile(print.Settings(), File("cancelled.pdf"));
+    wxTEST_DIALOG(PrintTrendChart(parent, source, &print),
                   ExpectNativePrintDialog(DialogAnswer::Cancel),
                   ExpectPrintMessage(10031).Describe("You canceled printing"));
 
     EXPECT_EQ(source.chartDraws, 0);
     EXPECT_FALSE(std::filesystem::exists(File("cancelled.pdf")));
-    ExpectDefaultPage(*g_printSettings);
-    EXPECT_EQ(g_printSettings->GetPrinterName(), "Print to File");
+    ExpectDefaultPage(print.Settings());
+    EXPECT_EQ(print.Settings().GetPrinterName(), "Print to File");
 }
 
 TEST_F(PrintTest, AFailedPrintSaysThereWasAProblem)
 {
     ChartPrintSource source(wxSize(600, 300));
     // The file printer cannot create its file in a directory that is not there.
-    PrintToPdfFile(*g_printSettings, File("missing/page.pdf"));
-    wxTEST_DIALOG(PrintTrendChart(parent, source),
+    PrintToPdfFile(print.Settings(), File("missing/page.pdf"));
+    wxTEST_DIALOG(PrintTrendChart(parent, source, &print),
                   ExpectNativePrintDialog(DialogAnswer::Print),
                   ExpectPrintMessage(10029).Describe("problem printing"));
 
-    ExpectDefaultPage(*g_printSettings);
+    ExpectDefaultPage(print.Settings());
 }
 
 TEST_F(PrintTest, TheDialogsChoicesHoldForTheNextPrintWithoutChangingThePage)
@@ -80,11 +80,11 @@ TEST_F(PrintTest, TheDialogsChoicesHoldForTheNextPrintWithoutChangingThePage)
 
     // The dialog reports the printer and its file but not the page format
     // or colour, which it does not offer: those stay as they were.
-    ExpectDefaultPage(*g_printSettings);
-    EXPECT_EQ(g_printSettings->GetPrinterName(), "Print to File");
+    ExpectDefaultPage(print.Settings());
+    EXPECT_EQ(print.Settings().GetPrinterName(), "Print to File");
 
     // The next dialog opens on the same printer and file.
-    wxTEST_DIALOG(PrintTrendChart(parent, source), ExpectNativePrintDialog(DialogAnswer::Print));
+    wxTEST_DIALOG(PrintTrendChart(parent, source, &print), ExpectNativePrintDialog(DialogAnswer::Print));
     wxImage page = OnePageOf(pdf);
     ASSERT_TRUE(page.IsOk());
     EXPECT_EQ(CountPixels(page, wxRect(page.GetSize()), IsColoured), 0);
@@ -143,9 +143,7 @@ TEST(TakeDialogChoices, TakesWhatTheDialogReportedAndKeepsTheRest)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        CreatePrintDefaults();
-        wxPrintData settings(*g_printSettings);
-        ReleasePrintDefaults();
+        wxPrintData settings(PrintDefaults().Settings());
 
         // A separate print data whose native settings hold only the case's
         // keys, as the native dialog leaves them.

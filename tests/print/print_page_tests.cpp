@@ -108,7 +108,7 @@ TEST_F(PrintTest, ChartFitsBelowTheSessionBlockInsideTheMargins)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        g_printSettings->SetColour(true);
+        print.Settings().SetColour(true);
         ChartPrintSource source(c.chart);
         const std::string pdf = File(std::to_string(c.chart.x) + ".pdf");
         PrintThroughDialog(source, pdf);
@@ -162,8 +162,10 @@ TEST_F(PrintTest, ChartFitsBelowTheSessionBlockInsideTheMargins)
 
 TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
 {
+    FrameSetup setup;
+    setup.print = &print;
     auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
-                              wxDEFAULT_FRAME_STYLE);
+                              wxDEFAULT_FRAME_STYLE, setup);
     frame->SetSize(wxSize(800, 600));
     frame->Show();
     frame->ShowSingleView(2);
@@ -172,7 +174,7 @@ TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
     ASSERT_GT(chartSize.y, 0);
     const double blockMm = SessionBlockDepthMm([frame](wxDC& dc) { frame->DrawSessionInfo(dc); });
 
-    PrintToPdfFile(*g_printSettings, File("frame.pdf"));
+    PrintToPdfFile(print.Settings(), File("frame.pdf"));
     wxTEST_DIALOG(frame->PrintCurrentView(), ExpectNativePrintDialog(DialogAnswer::Print));
 
     frame->Close(true);

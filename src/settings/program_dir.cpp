@@ -1,4 +1,4 @@
-#include "app/program_dir.h"
+#include "settings/program_dir.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
