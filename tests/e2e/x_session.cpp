@@ -148,6 +148,9 @@ XSession::XSession()
 
 XSession::~XSession()
 {
+    // A frozen server would hold up closing the connection.
+    if (m_server > 0)
+        kill(m_server, SIGCONT);
     if (m_display)
         XCloseDisplay(m_display);
     if (!m_name.empty())
@@ -323,4 +326,16 @@ bool XSession::RequestClose(unsigned long window)
     const bool sent = XSendEvent(m_display, window, False, NoEventMask, &event) != 0;
     Sync();
     return sent;
+}
+
+void XSession::Freeze()
+{
+    if (m_server > 0)
+        kill(m_server, SIGSTOP);
+}
+
+void XSession::Thaw()
+{
+    if (m_server > 0)
+        kill(m_server, SIGCONT);
 }

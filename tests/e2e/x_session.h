@@ -59,6 +59,12 @@ public:
     // Asks the window to close, as the close box of a window manager does.
     bool RequestClose(unsigned long window);
 
+    // Stops the server's process, so that every program drawing on it waits
+    // (its window stalls), and lets it go on again. Between the two no other
+    // call of this object may come: it would wait for the server too.
+    void Freeze();
+    void Thaw();
+
 private:
     bool Xdotool(const std::string& args);
     void Sync();
