@@ -6,9 +6,11 @@
 #include <wx/cmndata.h>
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
+#include <wx/font.h>
 
 #include "print/print_defaults.h"
 #include "print/print_native.h"
+#include "settings/ui_texts.h"
 
 MyPrintout::MyPrintout(const wxString& title, PrintSource& source, PrintDefaults& defaults)
     : wxPrintout(title), m_source(source), m_defaults(defaults)
@@ -43,15 +45,59 @@ void ShiftDeviceOrigin(wxDC& dc, const wxPoint& by)
     dc.SetDeviceOrigin(dc.GetDeviceOrigin().x + by.x, dc.GetDeviceOrigin().y + by.y);
 }
 
-// How far below its origin the session block reaches, in screen pixels: it
-// is drawn once on a scratch bitmap at the screen's scale to be measured.
-int SessionBlockDepth(PrintSource& source)
+// Where the source's session lines lie, at the screen's scale: drawn once on
+// a scratch bitmap to be measured.
+struct SessionLines
+{
+    int left = 0;
+    int bottom = 0;  // how far below the origin they reach
+};
+
+SessionLines MeasureSessionLines(PrintSource& source)
 {
     wxBitmap scratch(1, 1);
     wxMemoryDC dc(scratch);
     dc.ResetBoundingBox();
     source.DrawSessionInfo(dc);
-    return dc.MaxY() > dc.MinY() ? dc.MaxY() : 0;
+    if (dc.MaxY() <= dc.MinY())
+        return {};
+    return {dc.MinX(), dc.MaxY()};
+}
+
+// The size the main frame draws its session lines in.
+wxFont SessionLineFont()
+{
+    return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_DEFAULT));
+}
+
+wxString FramesLostLine(uint64_t lost)
+{
+    // Joined, not formatted: a language file's text is no format.
+    return wxString(LangText(10233)) + " " + wxString::Format("%llu", static_cast<unsigned long long>(lost));
+}
+
+// The session block: the source's lines and, when frames were lost, one
+// more line below them at their left edge saying how many.
+void DrawSessionBlock(PrintSource& source, const SessionLines& lines, wxDC& dc)
+{
+    source.DrawSessionInfo(dc);
+    const uint64_t lost = source.FramesLost();
+    if (lost == 0)
+        return;
+    wxDCFontChanger font(dc, SessionLineFont());
+    dc.DrawText(FramesLostLine(lost), lines.left, lines.bottom);
+}
+
+// How far below its origin the session block reaches, in screen pixels.
+int SessionBlockDepth(PrintSource& source, const SessionLines& lines)
+{
+    const uint64_t lost = source.FramesLost();
+    if (lost == 0)
+        return lines.bottom;
+    wxBitmap scratch(1, 1);
+    wxMemoryDC dc(scratch);
+    dc.SetFont(SessionLineFont());
+    return lines.bottom + dc.GetTextExtent(FramesLostLine(lost)).y;
 }
 } // namespace
 
@@ -75,11 +121,12 @@ bool MyPrintout::OnPrintPage(int page)
     int screenPpiX = 0;
     int screenPpiY = 0;
     GetPPIScreen(&screenPpiX, &screenPpiY);
-    const double blockMm = screenPpiY > 0 ? SessionBlockDepth(m_source) * 25.4 / screenPpiY : 0.0;
+    const SessionLines lines = MeasureSessionLines(m_source);
+    const double blockMm = screenPpiY > 0 ? SessionBlockDepth(m_source, lines) * 25.4 / screenPpiY : 0.0;
 
     MapScreenSizeToPage();
     ShiftDeviceOrigin(*dc, marginCorner - frame.originError);
-    m_source.DrawSessionInfo(*dc);
+    DrawSessionBlock(m_source, lines, *dc);
 
     if (page == 1)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <wx/gdicmn.h>
 #include <wx/print.h>
 
@@ -21,10 +23,15 @@ public:
     virtual void DrawPrintChart(wxDC& dc, bool colour) = 0;
     // The three lines of session information, in screen units.
     virtual void DrawSessionInfo(wxDC& dc) = 0;
+    // Frames of the session's device lost on their way in (a receive queue
+    // that overflowed); when there are any, a line below the session lines
+    // says how many.
+    virtual uint64_t FramesLost() { return 0; }
 };
 
-// The one-page trend printout: the session information at the screen's scale
-// from the top-left corner of the margins of the defaults' page set-up, and the chart
+// The one-page trend printout: the session information (and the frames lost,
+// if any) at the screen's scale from the top-left corner of the margins of
+// the defaults' page set-up, and the chart
 // scaled by one factor to fit into the rest of the area inside the margins,
 // below the session block, and centred there.
 //

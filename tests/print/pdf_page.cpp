@@ -48,6 +48,11 @@ bool ReadPdfInfo(const std::string& pdf, PdfInfo* info)
     return true;
 }
 
+std::string PdfPageText(const std::string& pdf)
+{
+    return Run("pdftotext -f 1 -l 1 " + Quoted(pdf) + " - 2>/dev/null");
+}
+
 wxImage RenderPdfPage(const std::string& pdf, int dpi, const std::string& pngPath)
 {
     std::string base = pngPath.substr(0, pngPath.size() - 4);

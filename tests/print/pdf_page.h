@@ -21,6 +21,9 @@ bool ReadPdfInfo(const std::string& pdf, PdfInfo* info);
 // An invalid image when rendering failed.
 wxImage RenderPdfPage(const std::string& pdf, int dpi, const std::string& pngPath);
 
+// The text of page 1 as pdftotext reads it; "" when it could not.
+std::string PdfPageText(const std::string& pdf);
+
 // Millimetres on the paper to pixels of a page rendered at dpi.
 inline double MmToPixels(double mm, int dpi)
 {

@@ -160,6 +160,42 @@ TEST_F(PrintTest, ChartFitsBelowTheSessionBlockInsideTheMargins)
     }
 }
 
+namespace
+{
+// The session of a device that lost frames on their way in.
+class LossyPrintSource : public ChartPrintSource
+{
+public:
+    LossyPrintSource(const wxSize& size, uint64_t lost) : ChartPrintSource(size), m_lost(lost) {}
+    uint64_t FramesLost() override { return m_lost; }
+
+private:
+    uint64_t m_lost;
+};
+} // namespace
+
+TEST_F(PrintTest, FramesLostArePrintedBelowTheSessionLinesAndTheChartBelowThem)
+{
+    // In colour the chart is a dark rectangle, apart from the block.
+    print.Settings().SetColour(true);
+    LossyPrintSource source(wxSize(560, 400), 1234);
+    const std::string pdf = File("lost.pdf");
+    PrintThroughDialog(source, pdf);
+    EXPECT_NE(PdfPageText(pdf).find("Frames lost: 1234"), std::string::npos) << PdfPageText(pdf);
+
+    wxImage page = OnePageOf(pdf);
+    ASSERT_TRUE(page.IsOk());
+    const wxRect drawn = RegionBounds(page, wxPoint(page.GetWidth() / 2, page.GetHeight() * 3 / 5), IsNotPaper);
+    ASSERT_FALSE(drawn.IsEmpty());
+    const wxRect block = BoundsOf(page, wxRect(0, 0, page.GetWidth(), drawn.y), IsInk);
+    ASSERT_FALSE(block.IsEmpty()) << "no session block above the chart";
+    EXPECT_EQ(InkRowBands(page, block), 4) << "the three session lines and the frames lost";
+    // The last line starts where the others do.
+    const wxRect lastLine = BoundsOf(page, wxRect(0, block.GetBottom() - 8, page.GetWidth(), 9), IsInk);
+    EXPECT_NEAR(lastLine.x, block.x, PAGE_TOLERANCE);
+    EXPECT_GT(drawn.y, block.GetBottom() + wxRound(MmToPixels(2, PAGE_DPI))) << "room between the block and the chart";
+}
+
 TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
 {
     FrameSetup setup;
@@ -191,4 +227,5 @@ TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
     EXPECT_GT(chartInk.width, chart.width * 9 / 10);
     const wxRect above(0, 0, page.GetWidth(), chart.y - PAGE_TOLERANCE);
     EXPECT_EQ(InkRowBands(page, BoundsOf(page, above, IsInk)), 4) << "the session lines and the figures";
+    EXPECT_EQ(PdfPageText(File("frame.pdf")).find("Frames lost"), std::string::npos);
 }
