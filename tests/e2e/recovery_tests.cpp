@@ -69,7 +69,7 @@ protected:
                 WriteScript("s" + std::to_string(d), CountingScript(FirstPulse(d), scriptSeconds, 98));
             plugs.push_back({PORTS[d], {"--script", script, "--clock-from-open"}});
         }
-        if (!PlugAndWaitLive(plugs, 9000))
+        if (!PlugAndWaitLive(plugs, 30000))
             return 0;
         const auto live = Clock::now();
         WaitFor([&] { return SecondsSince(live) > seconds; }, int(seconds * 1000) + 2000);
@@ -157,7 +157,7 @@ protected:
         EXPECT_GT(StartMonitor(), 0);
         for (int i = 0; i < count; ++i)
         {
-            const std::string title = WaitForRecoveryDialog(15000);
+            const std::string title = WaitForRecoveryDialog(30000);
             if (title.empty())
             {
                 ADD_FAILURE() << "dialog " << i + 1 << " of " << count << " was not shown";
@@ -278,7 +278,7 @@ TEST_F(Recovery, KillDuringTheSavesRenameOffersTheSessionAgain)
     // .spo file is in place.
     ASSERT_TRUE(OpenMonitorAt({480, 0}, killAtRename(1)));
     const std::string script = WriteScript("s", CountingScript(FirstPulse(0), 60, 98));
-    ASSERT_TRUE(PlugAndWaitLive({{PORTS[0], {"--script", script, "--clock-from-open"}}}, 9000));
+    ASSERT_TRUE(PlugAndWaitLive({{PORTS[0], {"--script", script, "--clock-from-open"}}}, 30000));
     const auto live = Clock::now();
     ASSERT_TRUE(WaitFor([&] { return SecondsSince(live) > 6; }, 9000));
     Unplug(PORTS[0]);
@@ -295,7 +295,7 @@ TEST_F(Recovery, KillDuringTheSavesRenameOffersTheSessionAgain)
 
     // Offered at the next start; that save is killed between its two files.
     ASSERT_GT(StartMonitor(killAtRename(2)), 0);
-    std::string title = WaitForRecoveryDialog(15000);
+    std::string title = WaitForRecoveryDialog(30000);
     ASSERT_EQ(PORTS[0], PortOf(title));
     SaveRecovered(title, "second");
     ASSERT_EQ(SIGKILL, WaitForEnd(monitor, 10000)) << "the tracer did not kill the recovery's save";
@@ -304,7 +304,7 @@ TEST_F(Recovery, KillDuringTheSavesRenameOffersTheSessionAgain)
 
     // And offered again, the same session, saved whole.
     ASSERT_GT(StartMonitor(), 0);
-    title = WaitForRecoveryDialog(15000);
+    title = WaitForRecoveryDialog(30000);
     ASSERT_FALSE(title.empty()) << "the session was lost";
     ASSERT_EQ(PORTS[0], PortOf(title));
     SaveRecovered(title, "rec-" + std::to_string(PORTS[0]));

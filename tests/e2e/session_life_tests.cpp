@@ -219,3 +219,37 @@ TEST_F(SessionLife, FromFirstDeviceToExit)
     ExpectSessionMatches(sandbox.Path("Data/ada-again"), again, 60, SpO2OfDeviceA, sessionAgain);
     ExpectSessionMatches(sandbox.Path("Data/bob-alarm"), bob, 80, SpO2OfDeviceB, sessionB);
 }
+
+TEST_F(SessionLife, EndSessionKeySavesAndStartsANewSessionInTheSameSlot)
+{
+    const PatientDetails first{"Ada Lovelace", "36", "165", "55", "ended by its key", "ada-ended"};
+    const PatientDetails next{"Bob", "71", "180", "90", "the next person", "bob-next"};
+    // The device's clock starts over whenever its port is opened again.
+    const std::string script = WriteScript("a.txt", CountingScript(60, 100, 90, 5));
+    ASSERT_TRUE(PlugAndWaitLive({{3, {"--script", script, "--clock-from-open"}}}, 30000));
+    const auto live = Clock::now();
+    ASSERT_TRUE(WaitFor([&] { return SecondsSince(live) > 8; }, 11000));
+
+    // Ctrl+E: the save question of the selected slot, while the device stays plugged in.
+    x.Keys(mainWindow, "ctrl+e");
+    const double firstSeconds = SecondsSince(live);
+    const unsigned long save = x.WaitForWindow("Save data at view <1>", 5000);
+    ASSERT_NE(0u, save) << "Ctrl+E did not end the session";
+    FillSaveDialog(save, first);
+    ASSERT_TRUE(x.WaitForNoWindow("Save data at view <1>", 5000));
+    ExpectSessionMatches(sandbox.Path("Data/ada-ended"), first, 60, SpO2OfDeviceA, firstSeconds);
+
+    // The same slot goes on with a new session from the device's next frames.
+    ASSERT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.DeviceButtonShowsLive(0, true); }, 6000));
+    const auto again = Clock::now();
+    EXPECT_TRUE(Look().DeviceButtonShowsIdle(1, false)) << "the new session went to another slot";
+    ASSERT_TRUE(WaitFor([&] { return SecondsSince(again) > 10.5; }, 13000));
+    ASSERT_TRUE(x.RequestClose(mainWindow));
+    ASSERT_TRUE(AnswerMessageBox("Exit confirm.", "Return"));
+    const unsigned long saveNext = x.WaitForWindow("Save data at view <1>", 5000);
+    ASSERT_NE(0u, saveNext);
+    const double nextSeconds = SecondsSince(again);
+    FillSaveDialog(saveNext, next);
+    EXPECT_EQ(0, ProgramSandbox::WaitExit(monitor, 10000));
+    ExpectSessionMatches(sandbox.Path("Data/bob-next"), next, 60, SpO2OfDeviceA, nextSeconds);
+}

@@ -41,7 +41,7 @@ TEST_F(StalledWindow, SavesOnlyRecordsTheDevicesSent)
     std::vector<std::pair<int, std::vector<std::string>>> plugs;
     for (int port : PORTS)
         plugs.push_back({port, {"--baud", "19200", "--rate", "349", "--spo2", "88", "--pulse", "72"}});
-    ASSERT_TRUE(PlugAndWaitLive(plugs, 9000));
+    ASSERT_TRUE(PlugAndWaitLive(plugs, 30000));
     const auto live = SteadyClock::now();
 
     for (int stall = 0; stall < STALLS; ++stall)

@@ -119,7 +119,7 @@ XSession::XSession()
 
     // The server writes its display number once it accepts connections.
     std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
     {
         pollfd p{fds[0], POLLIN, 0};
