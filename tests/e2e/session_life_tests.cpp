@@ -228,7 +228,7 @@ TEST_F(SessionLife, EndSessionKeySavesAndStartsANewSessionInTheSameSlot)
     const std::string script = WriteScript("a.txt", CountingScript(60, 100, 90, 5));
     ASSERT_TRUE(PlugAndWaitLive({{3, {"--script", script, "--clock-from-open"}}}, 30000));
     const auto live = Clock::now();
-    ASSERT_TRUE(WaitFor([&] { return SecondsSince(live) > 8; }, 11000));
+    ASSERT_TRUE(WaitFor([&] { return SecondsSince(live) > 12; }, 15000));
 
     // Ctrl+E: the save question of the selected slot, while the device stays plugged in.
     x.Keys(mainWindow, "ctrl+e");
