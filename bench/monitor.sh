@@ -78,6 +78,9 @@ run_monitor() {
     for _ in $(seq 50); do [ -L "$ports/COM$n" ] && break; sleep 0.1; done
     [ -L "$ports/COM$n" ] || { echo "monitor.sh: the simulator on COM$n did not start" >&2; exit 1; }
   done
+  # A run ended by a signal keeps its sessions' journals, and the next start
+  # would offer them before looking for devices: every run starts without.
+  rm -rf "$program/Data"
   local t0 t1 monitor
   t0=$(now)
   HOME=$work/home SPO2_PORT_DIR=$ports "$program/spo2" >/dev/null 2>&1 &
