@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Takes the README's pictures of the main window on a private X server:
+#   docs/screenshot.png  two simulated oximeters, the second in an SpO2 alarm
+#   docs/demo.png        the demo (tools/demo.sh) with its three devices
+# Each is taken once the trend charts hold about fifty seconds, with device 1
+# showing the one-minute trend, and with a sound server of the script's own
+# (a PulseAudio null sink), so the bar looks as it does with sound. The
+# picture of the review window comes from a test (DISABLED_ScreenshotForTheReadme
+# in tests/frame/recording_frame_tests.cpp).
+#
+#   tools/readme_shots.sh BIN_DIR [OUT_DIR]   (default OUT_DIR: docs)
+set -euo pipefail
+
+if [ -z "${SPO2_SHOTS_INSIDE_X:-}" ]; then
+  bin=$(cd "${1:?usage: tools/readme_shots.sh BIN_DIR [OUT_DIR]}" && pwd)
+  mkdir -p "${2:-docs}"
+  out=$(cd "${2:-docs}" && pwd)
+  export SPO2_SHOTS_INSIDE_X=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$bin" "$out"
+fi
+bin=$1
+out=$2
+tools=$(cd "$(dirname "$0")" && pwd)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/spo2-shots.XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private copy of the program that keeps its files beside itself and has
+# English chosen, so no language question comes first.
+prog=$work/bin
+mkdir "$prog"
+cp "$bin/spo2" "$bin/oximeter-sim" "$prog/"
+cp -r "$bin/Locale" "$prog/"
+touch "$prog/portable"
+# The sound server: private directories and socket, no system service.
+mkdir "$work/pulse" "$work/pulse/home"
+HOME=$work/pulse/home XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse PULSE_STATE_PATH=$work/pulse \
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no --disable-shm=yes \
+  -F /dev/null --load="module-null-sink sink_name=shots" \
+  --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" >/dev/null 2>&1 &
+pids+=($!)
+until [ -S "$work/pulse/native" ]; do sleep 0.1; done
+export PULSE_SERVER=unix:$work/pulse/native
+# A home of its own: the single-instance lock of a monitor already running
+# for this user does not stop the one pictured.
+mkdir "$work/home"
+export HOME=$work/home
+
+new_settings() {
+  rm -rf "$prog/SpO2.ini" "$prog/Data"
+  { printf '\xff\xfe'; printf '\r\n[General]\r\nlanguage=English.lng\r\n\r\n' | iconv -t UTF-16LE; } >"$prog/SpO2.ini"
+}
+
+# Waits for the main window, sets device 1 to the one-minute trend (the
+# first trend button), lets the charts fill and writes the picture.
+shoot() {
+  local window
+  window=$(xdotool search --sync --onlyvisible --name '^SPO2 v0.92$' | head -1)
+  sleep 3
+  xdotool mousemove --window "$window" 423 580 click 1 mousemove 1200 1000
+  sleep "$2"
+  import -window "$window" "$out/$1"
+  echo "wrote $out/$1"
+}
+
+new_settings
+ports=$work/ports
+mkdir "$ports"
+"$prog/oximeter-sim" --port-dir "$ports" --port 1 --spo2 98 --pulse 75 >/dev/null &
+pids+=($!)
+"$prog/oximeter-sim" --port-dir "$ports" --port 2 --pulse 89 --desat --clock-from-open >/dev/null &
+pids+=($!)
+until [ -L "$ports/COM1" ] && [ -L "$ports/COM2" ]; do sleep 0.1; done
+SPO2_PORT_DIR=$ports "$prog/spo2" &
+pids+=($!)
+shoot screenshot.png 52
+kill "${pids[@]:1}"
+wait "${pids[@]:1}" 2>/dev/null || true
+pids=("${pids[0]}")
+
+new_settings
+"$tools/demo.sh" "$prog" >/dev/null &
+pids+=($!)
+shoot demo.png 50
