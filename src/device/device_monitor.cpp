@@ -76,9 +76,16 @@ void DeviceMonitor::StopDetection()
 void DeviceMonitor::OnConnectRequest(int port, int baud)
 {
     // A find that arrives while detection is off is dropped: the next scan
-    // finds the device again if it is still there.
+    // finds the device again if it is still there. So is a find of a port a
+    // slot still names while its session ends (End session opens it again in
+    // that slot) or while it reads: no second slot opens the same device.
     if (!m_detectionEnabled)
         return;
+    for (const Slot& s : m_slots)
+    {
+        if ((s.state != SlotState::Idle || s.reader) && s.port == port)
+            return;
+    }
     ConnectSlot(FindIdleSlot(), port, baud);
 }
 
@@ -174,8 +181,10 @@ void DeviceMonitor::DrainSlot(int slot)
 
 void DeviceMonitor::OnPortFailed(int slot)
 {
-    // While detection is off (a save question of another slot, the exit
-    // question) the failure waits: SetDetection(true) takes it up again.
+    // While detection is off (the exit question) the failure waits:
+    // SetDetection(true) takes it up again. While another session ends (its
+    // save question is open) it waits too, and is taken up when that ends,
+    // so the questions come one after another.
     if (!m_detectionEnabled || m_closing)
         return;
     CloseSlot(slot);
@@ -192,12 +201,11 @@ void DeviceMonitor::TakeUpFailedPorts()
 
 void DeviceMonitor::CloseSlot(int slot)
 {
-    if (!IsValidSlot(slot))
+    if (!IsValidSlot(slot) || m_slots[slot].ending)
         return;
-    const bool wasEnabled = m_detectionEnabled;
-    if (wasEnabled)
-        SetDetection(false);
-
+    // Detection and the other slots go on while the observer asks about
+    // saving: the ending slot stays non-Idle until then, so no new device
+    // takes it.
     Slot& s = m_slots[slot];
     if (s.reader || s.state != SlotState::Idle)
     {
@@ -214,9 +222,8 @@ void DeviceMonitor::CloseSlot(int slot)
         m_closing = false;
     }
     ChangeState(slot, SlotState::Idle);
-
-    if (wasEnabled)
-        SetDetection(true);
+    if (m_detectionEnabled)
+        TakeUpFailedPorts();
 }
 
 void DeviceMonitor::EndSession(int slot)
@@ -225,12 +232,8 @@ void DeviceMonitor::EndSession(int slot)
         return;
     const int port = m_slots[slot].port;
     const int baud = m_slots[slot].baud;
-    const bool wasEnabled = m_detectionEnabled;
-    SetDetection(false);
     CloseSlot(slot);
     ConnectSlot(slot, port, baud);
-    if (wasEnabled)
-        SetDetection(true);
 }
 
 void DeviceMonitor::StopReading()

@@ -54,10 +54,12 @@ public:
     virtual void OnFrameDecoded(int slot, const CPacketRing& ring) = 0;
     // The slot's session has ended (its port failed, or CloseSlot): the
     // reader has stopped and ring still holds the session's records. The
-    // observer may run modal dialogs here (the save question); frames of the
-    // other slots go on being decoded meanwhile, but no other session ends
-    // and detection connects nothing until it returns. Afterwards the ring is
-    // cleared and the slot becomes Idle (OnSlotChanged).
+    // observer may run modal dialogs here (the save question); meanwhile the
+    // other slots go on decoding and detection goes on connecting new devices
+    // to Idle slots (the ending slot is not Idle until this returns), but no
+    // other session ends: a port failure of another slot waits and ends its
+    // session after this one. Afterwards the ring is cleared and the slot
+    // becomes Idle (OnSlotChanged).
     virtual void OnSessionEnded(int slot, const CPacketRing& ring, int port) = 0;
     // A port that detection found did not open (or ConnectSlot's port).
     virtual void OnConnectFailed(int port) = 0;
@@ -109,13 +111,13 @@ public:
     // through OnConnectFailed.
     ConnectResult ConnectSlot(int slot, int port, int baud);
     // Ends the slot's session: the reader stops, OnSessionEnded, then the
-    // slot is Idle. Detection is off meanwhile. Nothing for an Idle slot
-    // without a reader.
+    // slot is Idle. Detection goes on meanwhile. Nothing for an Idle slot
+    // without a reader, nor for a slot whose session is already ending.
     void CloseSlot(int slot);
     // Ends the slot's session as CloseSlot does while the device stays
     // connected: the same port is opened again in the same slot, so its next
-    // frames start a new session. Detection stays off until then, so no
-    // other slot can take the device meanwhile.
+    // frames start a new session. Detection connects no find of that port
+    // meanwhile, so no other slot can take the device.
     void EndSession(int slot);
     // Stops detection and every reader without ending any session or asking
     // the observer anything (the process is about to end).

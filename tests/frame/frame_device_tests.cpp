@@ -162,6 +162,54 @@ TEST_F(DeviceSessions, UnplugAsksAboutSavingThenTheSlotIsIdleAndItsViewEmpty)
     EXPECT_TRUE(frame->IsDetectionEnabled());
 }
 
+// While the save question of an unplugged device is open, detection goes
+// on: a device plugged in meanwhile is opened in another slot and shows its
+// values before the question is answered; the slot being asked about is not
+// handed out. A second unplug meanwhile asks its own question afterwards.
+TEST_F(DeviceSessions, DetectionAndOtherDevicesGoOnWhileTheSaveQuestionIsOpen)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3));
+    ASSERT_TRUE(StartSimOnPort(sims[1], 4));
+    MakeFrame();
+    ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return frame->Slot(0).view->GetTrendFed() > 0 && frame->Slot(1).view->GetTrendFed() > 0;
+    }, 3000));
+
+    bool newDeviceLive = false, newDeviceShown = false, endingSlotKept = false, secondEndWaited = false;
+    bool inFirst = false, nested = false;
+    int questions = 0;
+    sims[0].Stop();
+    wxTEST_DIALOG(
+        EXPECT_TRUE(WaitFor([&] { return !frame->Monitor().IsLive(0) && !frame->Monitor().IsLive(1); }, 8000)),
+        CancelSaveAfter([&] {
+            ++questions;
+            inFirst = true;
+            ASSERT_TRUE(StartSimOnPort(sims[2], 6));
+            newDeviceLive = WaitFor([&] { return IsLiveOn(2, 6); }, 6000);
+            newDeviceShown = WaitFor([&] { return frame->Monitor().Ring(2).Count() > 0; }, 4000);
+            endingSlotKept = frame->Monitor().IsLive(0) && !frame->Monitor().HasReader(0);
+            // The second unplug waits for this question to be answered.
+            sims[1].Stop();
+            WaitFor([&] { return !frame->Monitor().IsReaderRunning(1); }, 4000);
+            wxTheApp->ProcessPendingEvents();
+            secondEndWaited = frame->Monitor().IsLive(1) && questions == 1;
+            inFirst = false;
+        }).Describe("save question of slot 1"),
+        CancelSaveAfter([&] {
+            ++questions;
+            nested = inFirst;
+        }).Describe("save question of slot 2"));
+    EXPECT_TRUE(newDeviceLive) << "no device opened while the question was open";
+    EXPECT_TRUE(newDeviceShown);
+    EXPECT_TRUE(endingSlotKept);
+    EXPECT_TRUE(secondEndWaited);
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(2, questions);
+    EXPECT_TRUE(IsLiveOn(2, 6));
+    EXPECT_TRUE(frame->IsDetectionEnabled());
+}
+
 TEST_F(DeviceSessions, APortThatWillNotOpenIsReported)
 {
     PtyPair pty;
