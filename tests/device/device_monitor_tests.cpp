@@ -220,8 +220,8 @@ TEST_F(Monitor, UnplugEndsTheSessionAndReplugStartsOneInTheLowestIdleSlot)
     ASSERT_TRUE(Pumped([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4); }));
     ASSERT_TRUE(Pumped([&] { return monitor.Ring(0).Count() > 0; }, 3000));
 
-    // The session ends with its records still in the ring, detection off.
-    bool detectionWhileEnding = true;
+    // The session ends with its records still in the ring; detection goes on.
+    bool detectionWhileEnding = false;
     observer.whileEnding = [&](int) { detectionWhileEnding = monitor.IsDetectionEnabled(); };
     sims[0].Stop();
     ASSERT_TRUE(Pumped([&] { return monitor.State(0) == SlotState::Idle; }));
@@ -229,7 +229,7 @@ TEST_F(Monitor, UnplugEndsTheSessionAndReplugStartsOneInTheLowestIdleSlot)
     EXPECT_EQ(0, observer.ended[0].slot);
     EXPECT_EQ(3, observer.ended[0].port);
     EXPECT_GT(observer.ended[0].records, 0u);
-    EXPECT_FALSE(detectionWhileEnding);
+    EXPECT_TRUE(detectionWhileEnding);
     EXPECT_FALSE(monitor.HasReader(0));
     EXPECT_EQ(0u, monitor.Ring(0).Count());
     EXPECT_EQ(0, monitor.QueuedBytes(0));
@@ -251,13 +251,13 @@ TEST_F(Monitor, EndSessionStartsANewSessionOnTheSamePortInTheSameSlot)
     StartDetection();
     ASSERT_TRUE(Pumped([&] { return observer.waves[1].size() > 2; }));
 
-    bool detectionWhileEnding = true;
+    bool detectionWhileEnding = false;
     observer.whileEnding = [&](int) { detectionWhileEnding = monitor.IsDetectionEnabled(); };
     monitor.EndSession(1);
     ASSERT_EQ(1u, observer.ended.size());
     EXPECT_EQ(1, observer.ended[0].slot);
     EXPECT_EQ(5, observer.ended[0].port);
-    EXPECT_FALSE(detectionWhileEnding);
+    EXPECT_TRUE(detectionWhileEnding);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 5}, {1, 5}}), observer.started);
     EXPECT_TRUE(IsLiveOn(1, 5));
     EXPECT_EQ(SlotState::Idle, monitor.State(0));
