@@ -151,7 +151,8 @@ TEST_F(BridgeTestBed, DetectionAsksToConnectTheBridgeAtItsSpeed)
 
     ConnectRequests requests;
     {
-        DetectionThread thread({[] { return true; }, [&](int port, int baud) { requests.Add(port, baud); }},
+        DetectionThread thread({[] { return true; }, [&](int port, int baud) { requests.Add(port, baud); },
+                                nullptr},
                                FastDetection());
         EXPECT_TRUE(WaitFor([&] { return requests.CountFor(12, BRIDGE_BAUD) >= 2; }));
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include <wx/gdicmn.h>
 
@@ -194,6 +196,38 @@ TEST_F(PrintTest, FramesLostArePrintedBelowTheSessionLinesAndTheChartBelowThem)
     const wxRect lastLine = BoundsOf(page, wxRect(0, block.GetBottom() - 8, page.GetWidth(), 9), IsInk);
     EXPECT_NEAR(lastLine.x, block.x, PAGE_TOLERANCE);
     EXPECT_GT(drawn.y, block.GetBottom() + wxRound(MmToPixels(2, PAGE_DPI))) << "room between the block and the chart";
+}
+
+// A device whose receive queue overflowed: the main frame's printout of it
+// says how many frames were lost.
+TEST_F(PrintTest, TheMainFramePrintsTheFramesLostOfItsDevice)
+{
+    FrameSetup setup;
+    setup.print = &print;
+    auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, setup);
+    frame->SetSize(wxSize(800, 600));
+    frame->Show();
+    frame->ShowSingleView(2);
+    // A ring whose clock stands still stores nothing, so closing asks nothing.
+    frame->Monitor().ReplaceRing(2, std::make_unique<CPacketRing>([] { return int64_t(1); }));
+    frame->SetSlotState(2, SlotState::Live);
+    // Twice what the queue holds arrives before the window takes any of it.
+    std::string bytes;
+    for (int i = 0; i < 200; ++i)
+        bytes += std::string{char(0x85), char(i & 0x7F), char(0x03), char(72), char(88)};
+    frame->Monitor().PushBytes(2, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    frame->Monitor().DrainSlot(2);
+    const uint64_t lost = frame->Monitor().DroppedFrames(2);
+    ASSERT_GT(lost, 0u);
+
+    PrintToPdfFile(print.Settings(), File("lost-frame.pdf"));
+    wxTEST_DIALOG(frame->PrintCurrentView(), ExpectNativePrintDialog(DialogAnswer::Print));
+    frame->SetSlotState(2, SlotState::Idle);
+    frame->Close(true);
+    WaitFor([frame] { return !wxTopLevelWindows.Find(frame); }, 2000);
+
+    EXPECT_NE(PdfPageText(File("lost-frame.pdf")).find("Frames lost: " + std::to_string(lost)), std::string::npos)
+        << PdfPageText(File("lost-frame.pdf"));
 }
 
 TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
