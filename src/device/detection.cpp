@@ -152,6 +152,8 @@ void DetectionThread::Scan()
         // for half a second per port.
         if (IsStopRequested())
             return;
+        if (m_hooks.portAwaited && m_hooks.portAwaited(c.port))
+            continue;
         if (ProbePort(c.port, c.baud, m_timing) && m_hooks.requestConnect)
             m_hooks.requestConnect(c.port, c.baud);
     }

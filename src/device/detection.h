@@ -87,6 +87,8 @@ public:
         std::function<bool()> hasIdleSlot;
         std::function<void(int port, int baud)> requestConnect;
         std::function<void(const PortNotice&)> portNotice;
+        // A port to leave alone this scan: a find of it is still being taken up.
+        std::function<bool(int port)> portAwaited;
     };
 
     explicit DetectionThread(Hooks hooks, const DetectionTiming& timing = DetectionTiming());

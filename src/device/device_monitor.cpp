@@ -49,7 +49,19 @@ void DeviceMonitor::StartDetection()
     DetectionThread::Hooks hooks;
     hooks.hasIdleSlot = [this] { return m_anySlotIdle.load(); };
     std::shared_ptr<Liveness> liveness = m_liveness;
+    // A found port is not probed again until the GUI thread has taken the
+    // find up: on a busy machine that can take longer than a scan, and a
+    // probe holding the port just then would make the connect fail with an
+    // error box, or find the same device a second time.
+    hooks.portAwaited = [this](int port) {
+        std::lock_guard<std::mutex> guard(m_awaitedLock);
+        return m_awaitedPorts.count(port) > 0;
+    };
     hooks.requestConnect = [this, liveness](int port, int baud) {
+        {
+            std::lock_guard<std::mutex> guard(m_awaitedLock);
+            m_awaitedPorts.insert(port);
+        }
         m_post([this, liveness, port, baud] {
             if (liveness->alive)
                 OnConnectRequest(port, baud);
@@ -79,14 +91,22 @@ void DeviceMonitor::OnConnectRequest(int port, int baud)
     // finds the device again if it is still there. So is a find of a port a
     // slot still names while its session ends (End session opens it again in
     // that slot) or while it reads: no second slot opens the same device.
-    if (!m_detectionEnabled)
-        return;
+    if (m_detectionEnabled && !SlotNamesPort(port))
+        ConnectSlot(FindIdleSlot(), port, baud);
+    // Connected or not, the port is no longer awaited: scans may probe it
+    // again (a port a slot holds is not opened by them).
+    std::lock_guard<std::mutex> guard(m_awaitedLock);
+    m_awaitedPorts.erase(port);
+}
+
+bool DeviceMonitor::SlotNamesPort(int port) const
+{
     for (const Slot& s : m_slots)
     {
         if ((s.state != SlotState::Idle || s.reader) && s.port == port)
-            return;
+            return true;
     }
-    ConnectSlot(FindIdleSlot(), port, baud);
+    return false;
 }
 
 int DeviceMonitor::FindIdleSlot() const

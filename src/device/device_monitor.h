@@ -4,6 +4,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "device/detection.h"
 #include "device/frame_stream.h"
@@ -183,6 +185,7 @@ private:
     void StopDetection();
     void PostDrain(int slot);
     void OnConnectRequest(int port, int baud);
+    bool SlotNamesPort(int port) const;
     void OnPortFailed(int slot);
     void TakeUpFailedPorts();
     void ChangeState(int slot, SlotState state);
@@ -203,5 +206,9 @@ private:
     // Whether any slot is Idle, kept by the GUI thread for the detection thread.
     std::atomic<bool> m_anySlotIdle{true};
     // Last member: destroyed first, so its thread ends while the rest is whole.
+    // Ports found by detection whose connect request the GUI thread has not
+    // taken up yet; the detection thread reads it.
+    std::mutex m_awaitedLock;
+    std::set<int> m_awaitedPorts;
     std::unique_ptr<DetectionThread> m_detection;
 };

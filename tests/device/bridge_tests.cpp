@@ -152,7 +152,7 @@ TEST_F(BridgeTestBed, DetectionAsksToConnectTheBridgeAtItsSpeed)
     ConnectRequests requests;
     {
         DetectionThread thread({[] { return true; }, [&](int port, int baud) { requests.Add(port, baud); },
-                                nullptr},
+                                nullptr, nullptr},
                                FastDetection());
         EXPECT_TRUE(WaitFor([&] { return requests.CountFor(12, BRIDGE_BAUD) >= 2; }));
     }

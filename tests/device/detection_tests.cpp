@@ -222,7 +222,7 @@ TEST(DetectionThread, EndsPromptlyWhenToldToExitBetweenScans)
     PortDir dir;
     DetectionTiming slow;  // the program's timing: 2.5 s between scans
     std::atomic<int> asked{0};
-    DetectionThread thread({[&] { return ++asked, true; }, nullptr, nullptr}, slow);
+    DetectionThread thread({[&] { return ++asked, true; }, nullptr, nullptr, nullptr}, slow);
     ASSERT_TRUE(WaitFor([&] { return asked >= 1; }));  // the first scan comes after one step
 
     const auto start = std::chrono::steady_clock::now();

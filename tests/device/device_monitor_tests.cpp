@@ -177,6 +177,29 @@ TEST_F(Monitor, FoundDeviceGoesLiveInSlot0AndIsDecoded)
     EXPECT_EQ(std::vector<int>{0}, observer.changes);
 }
 
+// The GUI thread takes up a find only after later scans: they leave the
+// found port alone (no second find, no probe holding it when the connect
+// comes), while other ports are still probed.
+TEST_F(Monitor, AFoundPortIsLeftAloneUntilItsFindIsTakenUp)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3));
+    PtyPair bare;
+    ASSERT_TRUE(dir.Link(4, bare.SlavePath()));
+    StartDetection();
+    ASSERT_TRUE(WaitFor([&] { return posted.Waiting() >= 1; }, 8000));
+    for (int scan = 0; scan < 2; ++scan)
+    {
+        MarkUnprobed(bare);
+        ASSERT_TRUE(WaitFor([&] { return WasProbed(bare); }, 8000)) << "scan " << scan;
+    }
+    EXPECT_EQ(1, posted.Waiting());
+
+    ASSERT_TRUE(Pumped([&] { return IsLiveOn(0, 3); }));
+    EXPECT_TRUE(observer.failedPorts.empty());
+    for (int i = 1; i < SLOT_COUNT; ++i)
+        EXPECT_EQ(SlotState::Idle, monitor.State(i)) << i;
+}
+
 TEST_F(Monitor, FourDevicesAt19200FillEverySlotAndKeepStreaming)
 {
     const int ports[4] = {2, 9, 17, 30};
