@@ -17,6 +17,7 @@
 #include "device/device_monitor.h"
 #include "device/threaded_serial_port.h"
 #include "pty_pair.h"
+#include "wire_frames.h"
 #include "test_support.h"
 
 namespace
@@ -88,16 +89,6 @@ public:
     std::vector<int> failedPorts;
     std::function<void(int)> whileEnding;
 };
-
-// Wire frames with wave samples first, first + 1, ...
-std::string FrameBytes(int spo2, int pulse, int count, int first = 0)
-{
-    std::string out;
-    for (int i = first; i < first + count; ++i)
-        out += std::string{char(0x85), char(i & 0x7F), char(0x03 | ((pulse & 0x80) >> 1)), char(pulse & 0x7F),
-                           char(spo2)};
-    return out;
-}
 
 // A probe opens a port with its own line speed, which stays on the
 // terminal: marking it with another one shows later whether it was probed.
