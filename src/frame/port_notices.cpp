@@ -39,38 +39,34 @@ bool NoticeBoard::Set(int key, const wxString& text)
 {
     // A note repeated as it stands keeps its place: notes set on every timer
     // tick must not push a newer notice out of the visible line.
-    const auto held = m_lines.find(key);
-    if (held != m_lines.end() && held->second == text)
+    const auto held = m_notes.find(key);
+    if (held != m_notes.end() && held->second.text == text)
         return false;
     const wxString before = Line();
     if (text.empty())
-    {
-        m_lines.erase(key);
-        if (m_latest == key)
-            m_latest = m_lines.empty() ? -1 : m_lines.rbegin()->first;
-    }
+        m_notes.erase(key);
     else
-    {
-        m_lines[key] = text;
-        m_latest = key;
-    }
+        m_notes[key] = Note{text, ++m_setCount};
     return Line() != before || !text.empty();
 }
 
 wxString NoticeBoard::Line() const
 {
-    const auto it = m_lines.find(m_latest);
-    return it == m_lines.end() ? wxString() : it->second;
+    const Note* newest = nullptr;
+    for (const auto& note : m_notes)
+        if (!newest || note.second.order > newest->order)
+            newest = &note.second;
+    return newest ? newest->text : wxString();
 }
 
 wxString NoticeBoard::AllLines() const
 {
     wxString all;
-    for (const auto& line : m_lines)
+    for (const auto& note : m_notes)
     {
         if (!all.empty())
             all += "\n";
-        all += line.second;
+        all += note.second.text;
     }
     return all;
 }

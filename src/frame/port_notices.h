@@ -27,14 +27,19 @@ public:
     // NOTICE_NO_INSTANCE_LOCK).
     bool Set(int key, const wxString& text);
 
-    // The line to show: the latest that still holds, "" when none.
+    // The line to show: the most recently set that still holds, "" when none.
     wxString Line() const;
     // Every line that holds, one per row, for the tooltip.
     wxString AllLines() const;
 
 private:
-    std::map<int, wxString> m_lines;
-    int m_latest = -1;
+    struct Note
+    {
+        wxString text;
+        unsigned long order = 0;  // when it was set; the highest is the newest
+    };
+    std::map<int, Note> m_notes;
+    unsigned long m_setCount = 0;
 };
 
 // The text for a port that cannot be used: names the device node and, for

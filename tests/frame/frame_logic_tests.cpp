@@ -201,3 +201,20 @@ TEST(NoticeBoardTest, ARepeatedNoteKeepsANewerNoticeShown)
     EXPECT_EQ(board.Line(), "No alarm sound");
     EXPECT_FALSE(board.Set(9, ""));
 }
+
+TEST(NoticeBoardTest, ClearingTheShownNoteShowsTheNewestThatStillHolds)
+{
+    // Keys are ports and fixed note kinds; the line follows the order the
+    // notes were set in, not the order of their keys.
+    NoticeBoard board;
+    board.Set(NOTICE_NO_ALARM_SOUND, "No alarm sound");
+    board.Set(3, "COM3 is used by another program");
+    board.Set(5, "COM5: permission denied");
+    board.Set(5, "");
+    EXPECT_EQ(board.Line(), "COM3 is used by another program");
+    board.Set(3, "");
+    EXPECT_EQ(board.Line(), "No alarm sound");
+    board.Set(NOTICE_NO_ALARM_SOUND, "");
+    EXPECT_EQ(board.Line(), "");
+    EXPECT_EQ(board.AllLines(), "");
+}
