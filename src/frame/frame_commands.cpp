@@ -163,6 +163,9 @@ void SPO2Frm::RefreshTexts()
     bar->RefreshTexts();
     UpdateCommandBar();
     UpdateAudioControls();
+    for (wxWindow* child : GetChildren())
+        if (auto* review = dynamic_cast<RecordingFrame*>(child))
+            review->RefreshTexts();
 }
 
 void SPO2Frm::ShowPortNotice(const PortNotice& notice)

@@ -112,10 +112,7 @@ wxEND_EVENT_TABLE()
 
 RecordingFrame::RecordingFrame(wxWindow* parent, const wxString& path, const PersonInfo& person,
                                std::vector<OxiPacket> records, PrintDefaults* printDefaults)
-    : wxFrame(parent, wxID_ANY,
-              wxString(LangText(10195)) + ": " + wxFileName(path).GetName() + "  " +
-                  person.NameText(),
-              wxDefaultPosition, wxSize(900, 560)),
+    : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(900, 560)),
       m_path(path), m_person(person), m_records(std::move(records)),
       m_figures(ComputeRecordingFigures(m_records))
 {
@@ -123,34 +120,42 @@ RecordingFrame::RecordingFrame(wxWindow* parent, const wxString& path, const Per
     auto* panel = new wxPanel(this);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     for (const WindowButton& b : WINDOW_BUTTONS)
-    {
-        auto* button = new wxButton(panel, b.id, b.label, wxDefaultPosition, wxSize(48, -1));
-        button->SetToolTip(LangText(b.tipId));
-        buttons->Add(button, 0, wxRIGHT, 4);
-    }
-    buttons->Add(new wxButton(panel, ID_WINDOW_WHOLE, LangText(10192)), 0, wxRIGHT, 16);
-    auto* earlier = new wxButton(panel, ID_EARLIER, "<", wxDefaultPosition, wxSize(40, -1));
-    earlier->SetToolTip(LangText(10193));
-    auto* later = new wxButton(panel, ID_LATER, ">", wxDefaultPosition, wxSize(40, -1));
-    later->SetToolTip(LangText(10194));
-    buttons->Add(earlier, 0, wxRIGHT, 4);
-    buttons->Add(later, 0, wxRIGHT, 16);
-    auto* print = new wxButton(panel, ID_PRINT, LangText(10206));
-    print->SetToolTip(LangText(10149));
-    buttons->Add(print, 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(panel, ID_EXPORT, LangText(10191)), 0);
+        buttons->Add(new wxButton(panel, b.id, b.label, wxDefaultPosition, wxSize(48, -1)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(panel, ID_WINDOW_WHOLE, wxString()), 0, wxRIGHT, 16);
+    buttons->Add(new wxButton(panel, ID_EARLIER, "<", wxDefaultPosition, wxSize(40, -1)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(panel, ID_LATER, ">", wxDefaultPosition, wxSize(40, -1)), 0, wxRIGHT, 16);
+    buttons->Add(new wxButton(panel, ID_PRINT, wxString()), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(panel, ID_EXPORT, wxString()), 0);
 
     m_chartPanel = new RecordingChartPanel(panel);
-    m_details = new wxStaticText(panel, wxID_ANY, DetailsText());
+    m_details = new wxStaticText(panel, wxID_ANY, wxString());
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(buttons, 0, wxALL, 4);
     column->Add(m_chartPanel, 1, wxEXPAND | wxLEFT | wxRIGHT, 4);
     column->Add(m_details, 0, wxEXPAND | wxALL, 6);
     panel->SetSizer(column);
-    m_details->Wrap(880);
+    RefreshTexts();
 
     ShowWindow(WHOLE_RECORDING, 0);
+}
+
+void RecordingFrame::RefreshTexts()
+{
+    SetTitle(wxString(LangText(10195)) + ": " + wxFileName(m_path).GetName() + "  " + m_person.NameText());
+    const auto label = [this](int id, int textId) { FindWindow(id)->SetLabel(LangText(textId)); };
+    const auto tip = [this](int id, int textId) { FindWindow(id)->SetToolTip(LangText(textId)); };
+    for (const WindowButton& b : WINDOW_BUTTONS)
+        tip(b.id, b.tipId);
+    label(ID_WINDOW_WHOLE, 10192);
+    tip(ID_EARLIER, 10193);
+    tip(ID_LATER, 10194);
+    label(ID_PRINT, 10206);
+    tip(ID_PRINT, 10149);
+    label(ID_EXPORT, 10191);
+    m_details->SetLabel(DetailsText());
+    m_details->Wrap(880);
+    Layout();
 }
 
 RecordingFrame::~RecordingFrame() = default;

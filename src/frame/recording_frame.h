@@ -69,6 +69,8 @@ public:
     // Shows a window of `length` seconds (WHOLE_RECORDING: all records)
     // starting at record `start`, kept within the recording.
     void ShowWindow(int length, int start);
+    // Puts the title, button labels, tooltips and details in the chosen language.
+    void RefreshTexts();
     // Moves the window by half its length, back or on.
     void Scroll(int direction);
     int WindowStart() const { return m_start; }

@@ -13,6 +13,7 @@
 
 #include "../session/dialog_driver.h"
 #include "../settings/settings_test_files.h"
+#include "frame/recording_frame.h"
 #include "settings/ini_file.h"
 #include "settings/language_file.h"
 #include "settings/lng_dialog.h"
@@ -480,6 +481,19 @@ TEST_F(LanguageChangeTest, EveryTooltipAndTheLabelFollowTheNewLanguage)
     // Other menu ids are not the language entry.
     ChooseMenuEntry(2);
     EXPECT_EQ(Tooltips(), german);
+}
+
+TEST_F(LanguageChangeTest, AnOpenReviewWindowFollowsTheNewLanguage)
+{
+    std::vector<OxiPacket> records(120, OxiPacket{{0, 0x50, 20, 60, 95}});
+    auto* review = new RecordingFrame(frame, "review.spo", PersonInfo(), std::move(records));
+    const auto tip = [review](int id) { return review->FindWindow(id)->GetToolTip()->GetTip(); };
+    EXPECT_EQ(tip(RecordingFrame::ID_WINDOW_1), wxString(LangText(10141)));
+
+    wxTEST_DIALOG(ChooseMenuEntry(ID_MENU_CHOOSE_LANGUAGE), ExpectLanguageDialog(PickDeutsch));
+    EXPECT_EQ(tip(RecordingFrame::ID_WINDOW_1), L"1 Minute Verlauf");
+    EXPECT_EQ(tip(RecordingFrame::ID_PRINT), L"Verlauf drucken");
+    review->Destroy();
 }
 
 TEST_F(LanguageChangeTest, TheMenuButtonOpensItsEntryJustBelowTheButton)
