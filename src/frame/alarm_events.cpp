@@ -1,7 +1,14 @@
 // The alarms of the main frame: the data path feeds the alarm center, the
 // views and the slot states show what it finds, and the command bar's audio
 // pause button and notice area follow its sound.
+#include <vector>
+
+#include <wx/display.h>
+
+#include "frame/alarm_repeat_place.h"
+#include "frame/alarm_repeat_window.h"
 #include "frame/spo2_frm.h"
+#include "session/new_person_dlg.h"
 #include "settings/ui_texts.h"
 
 namespace
@@ -68,6 +75,53 @@ void SPO2Frm::OnAlarmTimer(wxTimerEvent&)
         ShowTechnicalAlarms(i);
     UpdateAudioControls();
     ShowJournalFailures();
+    UpdateAlarmRepeat();
+}
+
+void SPO2Frm::WatchSaveQuestion(int slot, NewPersonDlg* question)
+{
+    saveQuestion = question;
+    saveQuestionSlot = question ? slot : -1;
+    if (question)
+        // Once the dialog is on screen; the alarm timer keeps it current.
+        CallAfter([this] { UpdateAlarmRepeat(); });
+    else
+        UpdateAlarmRepeat();
+}
+
+void SPO2Frm::UpdateAlarmRepeat()
+{
+    std::vector<CAlarmLines> boxes;
+    if (saveQuestion && saveQuestion->IsShown())
+    {
+        // The asked slot's session is over: its alarms ended with it.
+        for (int i = 0; i < SLOT_COUNT; ++i)
+            if (i != saveQuestionSlot && slots[i]->view->HasAlarm())
+                boxes.push_back(slots[i]->view->GetAlarmLines());
+    }
+    if (boxes.empty())
+    {
+        if (alarmRepeat && alarmRepeat->IsShown())
+            alarmRepeat->Hide();
+        return;
+    }
+    if (!alarmRepeat)
+        alarmRepeat = new AlarmRepeatWindow(this);
+    alarmRepeat->SetBoxes(boxes);
+
+    const int display = wxDisplay::GetFromWindow(saveQuestion);
+    const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxRect dialog = saveQuestion->GetScreenRect();
+    const wxRect band = saveQuestion->ClearBandOnScreen();
+    const wxSize size = alarmRepeat->BoxesSize();
+    const LayoutBox place =
+        PlaceAlarmRepeat(size.x, size.y, {dialog.x, dialog.y, dialog.width, dialog.height},
+                         {band.x, band.y, band.width, band.height}, {work.x, work.y, work.width, work.height});
+    const wxRect placeRect(place.x, place.y, place.width, place.height);
+    if (alarmRepeat->GetRect() != placeRect)
+        alarmRepeat->SetSize(placeRect);
+    if (!alarmRepeat->IsShown())
+        alarmRepeat->ShowWithoutActivating();
 }
 
 void SPO2Frm::ToggleAudioPause()

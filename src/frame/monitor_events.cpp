@@ -47,7 +47,9 @@ void SPO2Frm::OnSessionEnded(int slot, const CPacketRing& ring, int)
     technicalShown[slot][0] = technicalShown[slot][1] = false;
     // The journal stays on disk until the user has saved or declined.
     s.recording.Close();
-    SessionSaveFlow(this, slot, ring, s.person, s.recording, DataDir(), setup.dialogFontSize).Run();
+    SessionSaveFlow flow(this, slot, ring, s.person, s.recording, DataDir(), setup.dialogFontSize);
+    flow.WatchQuestion([this, slot](NewPersonDlg* question) { WatchSaveQuestion(slot, question); });
+    flow.Run();
     s.recording.Discard();
     SetNotice(NOTICE_JOURNAL_FIRST + slot, "");
     s.view->Reset();

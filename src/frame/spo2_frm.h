@@ -13,6 +13,7 @@
 #include "frame/port_notices.h"
 #include "frame/view_grid.h"
 
+class AlarmRepeatWindow;
 class NewPersonDlg;
 class PrintDefaults;
 class wxDC;
@@ -167,6 +168,14 @@ private:
     void ShowTechnicalAlarms(int n);
     void ShowJournalFailures();
     void OnAlarmTimer(wxTimerEvent& event);
+    // While a slot's save question is on screen, the alarm boxes of the
+    // other slots are repeated beside it in a window of their own, kept
+    // current by the alarm timer: the question does not hide them.
+    NewPersonDlg* saveQuestion = nullptr;
+    int saveQuestionSlot = -1;
+    AlarmRepeatWindow* alarmRepeat = nullptr;
+    void WatchSaveQuestion(int slot, NewPersonDlg* question);
+    void UpdateAlarmRepeat();
 
     // Declared last: destroyed first, so its threads end while the views
     // and the bar it reports to are whole.

@@ -128,6 +128,11 @@ void NewPersonDlg::SetInfoMode(const PersonInfo* person)
     FillFromPersonInfo(person);
 }
 
+wxRect NewPersonDlg::ClearBandOnScreen() const
+{
+    return wxRect(ClientToScreen(wxPoint(0, 0)), wxSize(GetClientSize().x, m_groupBox->GetPosition().y));
+}
+
 void NewPersonDlg::SetFiguresText(const wxString& text)
 {
     // Between the details box and the buttons, where no control lies in

@@ -77,6 +77,10 @@ public:
     // while the dialog is still open.
     PersonDetails GetTypedDetails() const;
 
+    // The band across the top of the dialog, above the details box, where no
+    // control lies: in screen coordinates.
+    wxRect ClearBandOnScreen() const;
+
     // The clock of the proposed file name (calendar seconds); tests set one.
     void SetClock(std::function<time_t()> clock) { m_clock = std::move(clock); }
 

@@ -25,7 +25,12 @@ bool SessionSaveFlow::Ask()
         dlg.FillFromDetails(*m_typed, m_fileName);
     else
         dlg.FillFromPersonInfo(&m_person);
-    if (dlg.ShowModal() != wxID_OK || !dlg.IsRealTime())
+    if (m_watch)
+        m_watch(&dlg);
+    const int answer = dlg.ShowModal();
+    if (m_watch)
+        m_watch(nullptr);
+    if (answer != wxID_OK || !dlg.IsRealTime())
         return false;
 
     m_typed = dlg.GetDetails();

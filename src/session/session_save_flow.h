@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <wx/string.h>
@@ -7,6 +8,7 @@
 #include "device/packet_ring.h"
 #include "session/person_info.h"
 
+class NewPersonDlg;
 class SessionRecording;
 
 class wxWindow;
@@ -30,6 +32,10 @@ public:
     SessionSaveFlow(wxWindow* parent, int slot, const CPacketRing& ring, PersonInfo& person,
                     SessionRecording& recording, const wxString& dataDir, int fontSize = 0);
 
+    // Called with the dialog just before it is shown, and with nullptr as
+    // soon as it has closed: the caller may keep something in view beside it.
+    void WatchQuestion(std::function<void(NewPersonDlg*)> watch) { m_watch = std::move(watch); }
+
     // Asks and writes until the files are written or the user declines.
     // True when the session was saved.
     bool Run();
@@ -48,4 +54,5 @@ private:
     wxString m_dataDir;
     wxString m_fileName;
     int m_fontSize;
+    std::function<void(NewPersonDlg*)> m_watch;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "frame/alarm_repeat_place.h"
 #include "frame/bar_state.h"
 #include "frame/port_notices.h"
 #include "frame/session_summary.h"
@@ -217,4 +218,36 @@ TEST(NoticeBoardTest, ClearingTheShownNoteShowsTheNewestThatStillHolds)
     board.Set(NOTICE_NO_ALARM_SOUND, "");
     EXPECT_EQ(board.Line(), "");
     EXPECT_EQ(board.AllLines(), "");
+}
+
+TEST(AlarmRepeatPlaceTest, BesideTheDialogWhereItFitsElseOverItsClearBand)
+{
+    // A save dialog of 702 x 480 whose first 57 rows hold no control.
+    struct Case
+    {
+        const char* what;
+        int width;
+        LayoutBox dialog;
+        LayoutBox work;
+        LayoutBox expected;
+    };
+    const Case cases[] = {
+        {"room above: centred over the dialog", 220, {289, 272, 702, 480}, {0, 0, 1280, 1024},
+         {530, 158, 220, 110}},
+        {"no room above: below", 660, {49, 60, 702, 480}, {0, 0, 1280, 1024}, {70, 544, 660, 110}},
+        {"an offset work area counts from its own top", 220, {289, 120, 702, 480}, {0, 30, 1280, 994},
+         {530, 604, 220, 110}},
+        {"neither above nor below: over the clear band", 440, {0, 50, 702, 480}, {0, 0, 800, 600},
+         {131, 0, 440, 110}},
+        {"a dialog off the left edge: kept inside the display", 660, {-300, 200, 702, 480}, {0, 0, 1280, 1024},
+         {0, 86, 660, 110}},
+        {"wider than the display: at its left edge", 660, {0, 50, 702, 480}, {0, 0, 600, 600},
+         {0, 0, 660, 110}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const LayoutBox band{c.dialog.x, c.dialog.y, c.dialog.width, 57};
+        EXPECT_EQ(PlaceAlarmRepeat(c.width, 110, c.dialog, band, c.work), c.expected);
+    }
 }

@@ -35,12 +35,15 @@ public:
 };
 
 // Installed for the whole run: a dialog that no wxTEST_DIALOG expects is a
-// failure, and it is cancelled instead of blocking the headless run.
+// failure, and it is cancelled instead of blocking the headless run; unless a
+// test asked for real dialogs (RealModalDialogs).
 class UnexpectedDialogHook : public wxModalDialogHook
 {
 protected:
     int Enter(wxDialog* dlg) override
     {
+        if (RealModalDialogs::Active())
+            return wxID_NONE;
         ADD_FAILURE() << "unexpected modal dialog: " << DescribeDialog(dlg);
         return wxID_CANCEL;
     }
