@@ -5,8 +5,14 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
+#include "settings/ui_texts.h"
+
 namespace
 {
+// The header word of the boxes; the repeat's title for the window list and
+// screen readers, since the window shows none.
+constexpr int WARNING_TEXT_ID = 10115;
+
 bool SameLines(const CAlarmLines& a, const CAlarmLines& b)
 {
     if (a.Count() != b.Count())
@@ -37,6 +43,7 @@ void AlarmRepeatWindow::SetBoxes(const std::vector<CAlarmLines>& boxes)
     if (picture.IsOk() && SameBoxes(boxes, shown))
         return;
     shown = boxes;
+    SetTitle(LangText(WARNING_TEXT_ID));
     painters.resize(shown.size());
     const int count = std::max<int>(1, static_cast<int>(shown.size()));
     const wxSize boxSize(ALARM_BOX_WIDTH, ALARM_BOX_HEIGHT);
