@@ -82,11 +82,20 @@ void SPO2Frm::WatchSaveQuestion(int slot, NewPersonDlg* question)
 {
     saveQuestion = question;
     saveQuestionSlot = question ? slot : -1;
-    if (question)
-        // Once the dialog is on screen; the alarm timer keeps it current.
-        CallAfter([this] { UpdateAlarmRepeat(); });
-    else
+    if (!question)
+    {
         UpdateAlarmRepeat();
+        return;
+    }
+    // Once the dialog is on screen, and again wherever a window manager or
+    // the user puts it; the alarm timer keeps the boxes current.
+    CallAfter([this] { UpdateAlarmRepeat(); });
+    auto follow = [this](wxEvent& event) {
+        event.Skip();
+        UpdateAlarmRepeat();
+    };
+    question->Bind(wxEVT_MOVE, follow);
+    question->Bind(wxEVT_SIZE, follow);
 }
 
 void SPO2Frm::UpdateAlarmRepeat()

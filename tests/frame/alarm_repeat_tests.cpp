@@ -89,7 +89,7 @@ protected:
     // it shows it nowhere.
     static wxRect FindOnScreen(const wxImage& box)
     {
-        const wxImage screen = CaptureScreen(wxRect(0, 0, 1280, 1024));
+        const wxImage screen = CaptureScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize()));
         if (!screen.IsOk())
             return wxRect();
         const int w = box.GetWidth(), h = box.GetHeight();
@@ -137,13 +137,11 @@ TEST_F(AlarmRepeatTest, OtherDevicesAlarmBoxesStayVisibleWhileTheSaveQuestionIsO
     bool checked = false;
     wxRect repeat3;
     WhileSaveQuestionOpen(0, [&](NewPersonDlg& question) {
-        const wxRect dialog = question.GetScreenRect();
-        EXPECT_TRUE(dialog.Contains(Centre(view2))) << "the dialog should cover view 2";
-
         const wxImage box2 = BoxOf(1);
         wxRect where;
         ASSERT_TRUE(WaitFor([&] { return ShownOnScreen(box2, &where); }, 3000))
             << "view 2's alarm box is not on screen";
+        EXPECT_TRUE(question.GetScreenRect().Contains(Centre(view2))) << "the dialog should cover view 2";
         for (wxWindow* control : question.GetChildren())
         {
             if (!control->IsShown())
@@ -153,6 +151,14 @@ TEST_F(AlarmRepeatTest, OtherDevicesAlarmBoxesStayVisibleWhileTheSaveQuestionIsO
         // The keyboard stays with the dialog.
         wxWindow* focus = wxWindow::FindFocus();
         EXPECT_TRUE(focus && wxGetTopLevelParent(focus) == &question);
+
+        // The dialog is moved (by the user, or by a window manager placing
+        // it): the repeat follows.
+        question.Move(question.GetPosition() + wxPoint(0, 100));
+        EXPECT_TRUE(WaitFor([&] {
+            wxRect moved;
+            return ShownOnScreen(box2, &moved) && moved.GetPosition() == where.GetPosition() + wxPoint(0, 100);
+        }, 3000));
 
         // Device 3's SpO2 falls below its limit: its box joins.
         Send(2, 60, 80);
