@@ -1,4 +1,4 @@
-// Latency of the live path: from a frame's last byte written to the
+// Latency of the live path: from a frame's bytes being written to the
 // simulated oximeter's pseudo-terminal to its wave sample drawn into the
 // view's canvas. The real main frame finds the port by itself (detection,
 // reader thread, data path) and runs on the real event loop; only the
@@ -106,9 +106,11 @@ void WriteFrames(Run& run, CSimPort& port)
             --f;  // nobody listens yet: send this frame again later
             continue;
         }
-        port.Send(bytes, SIM_FRAME_BYTES);
+        // Known as written before the bytes go out: the reader and the GUI
+        // thread may take the frame up before this thread runs again.
         run.written[f] = Clock::now();
         run.lastWritten = f;
+        port.Send(bytes, SIM_FRAME_BYTES);
     }
 }
 
@@ -205,7 +207,7 @@ private:
         };
         const double target = 1000.0 / run.rate + 5.0;
         const double p99 = at(0.99);
-        std::printf("latency, last byte written to wave sample drawn, %.0f frames/s, %zu frames"
+        std::printf("latency, frame written to wave sample drawn, %.0f frames/s, %zu frames"
                     " (%d not drawn)\n",
                     run.rate, measured.size(), missing);
         std::printf("  p50 %.2f ms   p90 %.2f ms   p99 %.2f ms   worst %.2f ms\n", at(0.5), at(0.9), p99,
