@@ -122,6 +122,10 @@ void CommandBar::ShowDevice(int slot, DeviceButtonLook look, bool selected)
 {
     if (slot < 0 || slot >= SLOT_COUNT)
         return;
+    ShownDevice& shown = m_shownDevices[slot];
+    if (shown.shown && shown.look == look && shown.selected == selected)
+        return;
+    shown = ShownDevice{true, look, selected};
     const ButtonImageNames names = DeviceButtonImageNames(slot, look, selected);
     m_deviceButtons[slot]->SetBitmapLabel(ResourceBitmapBundle(names.normal));
     m_deviceButtons[slot]->SetBitmapCurrent(ResourceBitmapBundle(names.hover));
@@ -129,16 +133,23 @@ void CommandBar::ShowDevice(int slot, DeviceButtonLook look, bool selected)
 
 void CommandBar::ShowSelection(const wxString& label, bool live, int activeTrend)
 {
-    // Shown as it stands: an '&' in a name is no mnemonic.
-    m_infoText->SetLabelText(label);
-    m_infoText->Wrap(m_infoText->GetSize().x);
+    const int width = m_infoText->GetSize().x;
+    if (label != m_shownLabel || width != m_shownLabelWidth)
+    {
+        // Shown as it stands: an '&' in a name is no mnemonic.
+        m_infoText->SetLabelText(label);
+        m_infoText->Wrap(width);
+        m_shownLabel = label;
+        m_shownLabelWidth = width;
+    }
 
     for (wxBitmapButton* button : m_trendButtons)
         button->Enable(live);
     m_printButton->Enable(live);
     m_infoButton->Enable(live);
-    if (!live || activeTrend < 0)
+    if (!live || activeTrend < 0 || activeTrend == m_shownTrend)
         return;
+    m_shownTrend = activeTrend;
     for (int i = 0; i < TREND_LENGTH_COUNT; ++i)
         m_trendButtons[i]->SetBitmapLabel(ResourceBitmapBundle(TrendImageName(i, i == activeTrend)));
 }

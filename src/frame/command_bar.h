@@ -110,4 +110,16 @@ private:
     wxBitmapButton* m_printButton = nullptr;
     wxBitmapButton* m_audioButton = nullptr;
     bool m_audioPaused = false;
+    // What the buttons and the label show now: setting the same image or
+    // text again would lay the bar out and paint it anew for nothing.
+    struct ShownDevice
+    {
+        bool shown = false;
+        DeviceButtonLook look = DeviceButtonLook::Idle;
+        bool selected = false;
+    };
+    ShownDevice m_shownDevices[SLOT_COUNT];
+    wxString m_shownLabel;
+    int m_shownLabelWidth = -1;
+    int m_shownTrend = -2;
 };
