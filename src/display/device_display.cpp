@@ -129,9 +129,41 @@ void CDeviceDisplay::DrawViewFrame()
     canvasDC->SetBrush(wxNullBrush);
 }
 
+void CDeviceDisplay::RestoreViewFrameIn(const wxRect& area)
+{
+    // The outline is the border pixels of the view's rectangle; whole-pixel
+    // brush fills give exactly those pixels of it that lie in area.
+    const wxRect edges[] = {wxRect(rect.x, rect.y, rect.width, 1),
+                            wxRect(rect.x, rect.GetBottom(), rect.width, 1),
+                            wxRect(rect.x, rect.y, 1, rect.height),
+                            wxRect(rect.GetRight(), rect.y, 1, rect.height)};
+    bool started = false;
+    for (const wxRect& edge : edges)
+    {
+        const wxRect part = edge.Intersect(area);
+        if (part.IsEmpty())
+            continue;
+        if (!started)
+        {
+            UseClassicDrawing(*canvasDC);
+            canvasDC->SetPen(*wxTRANSPARENT_PEN);
+            canvasDC->SetBrush(wxBrush(VIEW_FRAME_COLOUR, wxBRUSHSTYLE_SOLID));
+            started = true;
+        }
+        canvasDC->DrawRectangle(part);
+    }
+    if (started)
+    {
+        canvasDC->SetPen(wxNullPen);
+        canvasDC->SetBrush(wxNullBrush);
+    }
+}
+
 void CDeviceDisplay::Show(const wxRect& area, wxDC* screen, ViewAreas* areas)
 {
-    DrawViewFrame();
+    if (area.IsEmpty())
+        return;
+    RestoreViewFrameIn(area);
     if (screen)
         screen->Blit(origin.x + area.x, origin.y + area.y, area.width, area.height,
                      canvasDC.get(), area.x, area.y, wxCOPY);
@@ -182,9 +214,11 @@ void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, ViewAreas* a
     {
         const PulsePanelData panel{current.BarLevel(), current.Beat() ? 1 : 0};
         pulsePanel->Update(canvasDC.get(), &panel);
-        const wxRect& wave = elementRects[VIEW_WAVE];
-        Show(wxRect(wave.x, wave.y, wave.width + elementRects[VIEW_PANEL].width, wave.height),
-             screen, areas);
+        // Only the pixels that changed: the wave's band, the bar and the
+        // heart when they were drawn.
+        Show(waveDisplay->GetChangedArea(), screen, areas);
+        Show(pulsePanel->GetChangedBar(), screen, areas);
+        Show(pulsePanel->GetChangedHeart(), screen, areas);
     }
 
     // Most frames of a batch are not drawn. A record stored on such a frame

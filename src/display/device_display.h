@@ -34,14 +34,17 @@ enum DeviceViewElement
 // Fixed room, so the per-frame path needs no allocation.
 struct ViewAreas
 {
-    static constexpr int MAX_AREAS = 8;
+    static constexpr int MAX_AREAS = 12;
     wxRect rects[MAX_AREAS];
     int count = 0;
 
+    // Past the room the last area grows to hold r: none is ever lost.
     void Add(const wxRect& r)
     {
         if (count < MAX_AREAS)
             rects[count++] = r;
+        else
+            rects[MAX_AREAS - 1].Union(r);
     }
     const wxRect* begin() const { return rects; }
     const wxRect* end() const { return rects + count; }
@@ -173,8 +176,11 @@ private:
     void DrawAll(bool drawChart, bool rebuild);
     void DrawAlarmBox();
     void DrawViewFrame();
-    // A finished area (view coordinates): the view frame is drawn, then the
-    // area goes to screen and/or areas (frame client coordinates).
+    // The view's outline where it crosses area (view coordinates).
+    void RestoreViewFrameIn(const wxRect& area);
+    // A finished area (view coordinates; nothing when empty): the view's
+    // outline is restored in it, then the area goes to screen and/or areas
+    // (frame client coordinates).
     void Show(const wxRect& area, wxDC* screen, ViewAreas* areas);
     wxRect ChartArea() const;
 

@@ -48,16 +48,23 @@ void CRestDisplay::SetRect(const wxRect& r)
 
 void CRestDisplay::Update(wxDC* dc, const PulsePanelData* data)
 {
+    changedBar = wxRect();
+    changedHeart = wxRect();
     if (!dc)
         return;
+    const int barBefore = bar->GetBarHeight();
     bar->Update(dc, data ? &data->level : nullptr);
+    if (!data || bar->GetBarHeight() != barBefore)
+        changedBar = bar->GetRect();
     if (data && data->beat == 1)
     {
         beatHeart->Update(dc, nullptr);
         restShown = false;
+        changedHeart = heartArea;
     }
     else if (!data || !restShown)
     {
+        changedHeart = heartArea;
         UseClassicDrawing(*dc);
         dc->SetPen(ClassicPen(DISPLAY_BACKGROUND, 1));
         dc->SetBrush(wxBrush(DISPLAY_BACKGROUND, wxBRUSHSTYLE_SOLID));

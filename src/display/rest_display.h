@@ -32,6 +32,12 @@ public:
     // Empties the bar; the hearts stay as they are.
     void Reset() override;
 
+    // What the last Update drew over: the bar's and the heart's rectangles,
+    // each empty when that part was not drawn. Pixels outside them kept
+    // their colour.
+    const wxRect& GetChangedBar() const { return changedBar; }
+    const wxRect& GetChangedHeart() const { return changedHeart; }
+
     const wxRect& GetCaptionArea() const { return captionArea; }
     const wxRect& GetHeartArea() const { return heartArea; }
     const CHistogramDisplay& GetBar() const { return *bar; }
@@ -49,4 +55,6 @@ private:
     wxRect captionArea;
     wxRect heartArea;
     bool restShown = true;
+    wxRect changedBar;
+    wxRect changedHeart;
 };

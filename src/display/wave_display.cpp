@@ -85,6 +85,7 @@ int CWaveDisplay::PenWidth() const
 
 void CWaveDisplay::Update(wxDC* dc, const int* sample)
 {
+    changedArea = wxRect();
     if (!dc)
         return;
     const bool banded = sample && drawnOn == dc && drawnRect == rect;
@@ -106,6 +107,7 @@ void CWaveDisplay::DrawWhole(wxDC* dc)
     dc->SetPen(wxNullPen);
     drawnOn = dc;
     drawnRect = rect;
+    changedArea = rect;
 }
 
 // What FillBackground paints in the columns left..right: black inside the
@@ -151,6 +153,13 @@ void CWaveDisplay::DrawAround(wxDC* dc, int slot)
     const int hi = std::min(pastIn, sampleCount - 1);
 
     ClearBand(dc, bandLeft, bandRight);
+    // Outside the band the runs only cover their own pixels again, but those
+    // include where the trace crosses whatever its owner drew over the
+    // element's edge (the view's outline): that may change as far as the
+    // pen reaches from the runs' ends.
+    const int changedLeft = std::min(bandLeft, points[lo].x - reach);
+    const int changedRight = std::max(bandRight, points[hi].x + reach);
+    changedArea = wxRect(changedLeft, rect.y, changedRight - changedLeft + 1, rect.height).Intersect(rect);
     UseClassicDrawing(*dc);
     dc->SetPen(ClassicPen(colour, PenWidth()));
     const auto drawRun = [&](int first, int last) {

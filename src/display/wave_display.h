@@ -37,6 +37,12 @@ public:
     // The next Update repaints the whole element.
     void Invalidate() { drawnOn = nullptr; }
 
+    // What the last Update or Redraw drew over: the band around the new
+    // sample with the pieces of trace drawn again beside it, or the whole
+    // rectangle; empty when it drew nothing. Pixels outside it kept their
+    // colour.
+    const wxRect& GetChangedArea() const { return changedArea; }
+
     int GetSampleCount() const { return sampleCount; }
     int GetWritePos() const { return writePos; }
     const std::vector<wxPoint>& GetPoints() const { return points; }
@@ -59,4 +65,5 @@ private:
     // Where the element was last drawn whole, for the banded updates.
     const wxDC* drawnOn = nullptr;
     wxRect drawnRect;
+    wxRect changedArea;
 };

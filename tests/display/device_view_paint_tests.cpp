@@ -173,6 +173,22 @@ TEST(DeviceView, UpdatesWithoutDcAdvanceEverythingAndPaintShowsIt)
     EXPECT_EQ(FirstDifference(a.Snapshot(), b.Snapshot(), wxRect(0, 200, 300, 100)), "");
 }
 
+namespace
+{
+bool Inside(const wxRect& outer, const wxRect& inner)
+{
+    return outer.Contains(inner.GetTopLeft()) && outer.Contains(inner.GetBottomRight());
+}
+
+// The whole canvas as a paint of the whole view would show it.
+wxImage CanvasPicture(CDeviceDisplay& view, int width, int height)
+{
+    ElementCanvas whole(width, height);
+    view.PaintArea(*whole.DC(), wxRect(0, 0, width, height));
+    return whole.Snapshot();
+}
+} // namespace
+
 TEST(DeviceView, LiveAreasReachTheScreenThroughTheCanvas)
 {
     const wxRect place(40, 30, 400, 300);
@@ -185,28 +201,43 @@ TEST(DeviceView, LiveAreasReachTheScreenThroughTheCanvas)
     viaCanvas->Paint(*b.DC(), true, true);
 
     const wxRect strip(40, 230, 400, 100);
+    const wxRect wave(40, 230, 300, 100);
     const wxRect spo2(340, 30, 100, 100);
     const wxRect pulse(340, 130, 100, 100);
     const wxRect chart(40, 30, 300, 200);
+    // Every step: the areas named are the only pixels that changed, so a
+    // screen painted from them alone shows what the canvas holds.
+    auto step = [&](const Reading& reading, bool record, int i) -> std::vector<wxRect> {
+        if (record)
+            device.Store(reading);
+        else
+            device.Frame(reading);
+        const std::vector<wxRect> areas = viaCanvas->UpdateOnCanvas(device.ring);
+        direct->Update(a.DC(), &device.ring);
+        for (const wxRect& r : areas)
+            viaCanvas->PaintArea(*b.DC(), r);
+        EXPECT_EQ(FirstDifference(b.Snapshot(), CanvasPicture(*viaCanvas, 480, 360), wxRect(0, 0, 480, 360)), "")
+            << (record ? "after record " : "after frame ") << i;
+        EXPECT_EQ(FirstDifference(a.Snapshot(), b.Snapshot(), wxRect(0, 0, 480, 360)), "") << i;
+        return areas;
+    };
     for (int i = 0; i < 8; ++i)
     {
-        // A stored record (with a beat), then a frame within the same second.
-        device.Store(Reading{i < 4 ? 97 : 66, 80 + i, 10 * i, 4 + i, FRAME_BEAT});
-        std::vector<wxRect> areas = viaCanvas->UpdateOnCanvas(device.ring);
-        direct->Update(a.DC(), &device.ring);
-        EXPECT_EQ(areas, (std::vector<wxRect>{strip, spo2, pulse, chart}));
-        for (const wxRect& r : areas)
-            viaCanvas->PaintArea(*b.DC(), r);
-
-        device.Frame(Reading{97, 80, 5 * i});
-        areas = viaCanvas->UpdateOnCanvas(device.ring);
-        direct->Update(a.DC(), &device.ring);
-        EXPECT_EQ(areas, std::vector<wxRect>{strip});
-        for (const wxRect& r : areas)
-            viaCanvas->PaintArea(*b.DC(), r);
-
-        ASSERT_EQ(FirstDifference(a.Snapshot(), b.Snapshot(), wxRect(0, 0, 480, 360)), "")
-            << "after record " << i;
+        // A stored record (with a beat), then frames within the same second.
+        std::vector<wxRect> areas = step(Reading{i < 4 ? 97 : 66, 80 + i, 10 * i, 4 + i, FRAME_BEAT}, true, i);
+        for (const wxRect& r : {spo2, pulse, chart})
+            EXPECT_NE(std::find(areas.begin(), areas.end(), r), areas.end()) << r.x << "," << r.y;
+        for (int k = 0; k < 3; ++k)
+        {
+            areas = step(Reading{97, 80, 5 * i + 17 * k, 4 + i}, false, i);
+            // A frame changes the strip only, the wave no wider than its
+            // band around the new sample.
+            ASSERT_FALSE(areas.empty());
+            for (const wxRect& r : areas)
+                EXPECT_TRUE(Inside(strip, r)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+            EXPECT_TRUE(Inside(wave, areas[0]));
+            EXPECT_LT(areas[0].width, wave.width / 4);
+        }
     }
     EXPECT_TRUE(viaCanvas->HasAlarm());
 
@@ -215,12 +246,49 @@ TEST(DeviceView, LiveAreasReachTheScreenThroughTheCanvas)
     device.Frame(Reading{66, 80, 30, 7, FRAME_BEAT});
     for (const wxRect& r : viaCanvas->UpdateOnCanvas(device.ring))
         viaCanvas->PaintArea(*b.DC(), r);
-    ElementCanvas c(480, 360);
-    viaCanvas->PaintArea(*c.DC(), wxRect(0, 0, 480, 360));
-    EXPECT_EQ(FirstDifference(b.Snapshot(), c.Snapshot(), wxRect(0, 0, 480, 360)), "");
+    EXPECT_EQ(FirstDifference(b.Snapshot(), CanvasPicture(*viaCanvas, 480, 360), wxRect(0, 0, 480, 360)), "");
 
     // A full drawing into the canvas names the whole view.
     EXPECT_EQ(viaCanvas->PaintOnCanvas(true, false), place);
+}
+
+// The outline of the view crosses the wave and the pulse panel at the
+// bottom and at the sides: a band, the bar and the heart each drawn on its
+// own keep it as the whole view drawn anew shows it, and the areas named
+// bring every changed pixel to the screen.
+TEST(DeviceView, LiveAreasKeepTheViewsOutline)
+{
+    for (const wxRect place : {wxRect(0, 0, 400, 300), wxRect(3, 5, 181, 97)})
+    {
+        Device device;
+        auto live = MakeView(place);
+        ElementCanvas screen(place.GetRight() + 10, place.GetBottom() + 10);
+        live->Paint(*screen.DC(), true, true);
+        // Through a whole sweep and a wrap, with the bar and the beat changing.
+        for (int i = 0; i < 332; ++i)
+        {
+            const Reading reading{97, 80, (i * 37) % 128, i % 16, i % 7 == 0 ? FRAME_BEAT : 0};
+            if (i % 50 == 0)
+                device.Store(reading);
+            else
+                device.Frame(reading);
+            for (const wxRect& r : live->UpdateOnCanvas(device.ring))
+                live->PaintArea(*screen.DC(), r);
+        }
+        const int width = place.GetRight() + 10;
+        const int height = place.GetBottom() + 10;
+        EXPECT_EQ(FirstDifference(screen.Snapshot(), CanvasPicture(*live, width, height), place), "")
+            << place.width << "x" << place.height;
+        ElementCanvas full(width, height);
+        live->Paint(*full.DC(), false, false);
+        const wxRect outline[] = {wxRect(place.x, place.y, place.width, 1),
+                                  wxRect(place.x, place.GetBottom(), place.width, 1),
+                                  wxRect(place.x, place.y, 1, place.height),
+                                  wxRect(place.GetRight(), place.y, 1, place.height)};
+        for (const wxRect& edge : outline)
+            EXPECT_EQ(FirstDifference(screen.Snapshot(), full.Snapshot(), edge), "")
+                << place.width << "x" << place.height;
+    }
 }
 
 TEST(DeviceView, NewSizeOrActivationDrawsTheWholeViewAtTheNextPaint)
@@ -366,7 +434,7 @@ TEST(DeviceView, LiveAreasArePaintedAtOnceThroughTheWindowsPaintHandler)
         window->RefreshRect(r, false);
     window->Update();
     // Synchronous: the areas were painted before Update returned.
-    for (wxRect r : {wxRect(20, 210, 400, 100), wxRect(320, 10, 100, 100), wxRect(20, 10, 300, 200)})
+    for (wxRect r : {wxRect(320, 10, 100, 100), wxRect(320, 110, 100, 100), wxRect(20, 10, 300, 200)})
         EXPECT_EQ(window->painted.Contains(r), wxInRegion) << r.x << "," << r.y;
     delete window;
 }
@@ -402,7 +470,9 @@ TEST(DeviceView, RecordsStoredOnUndrawnFramesReachTheScreenWithTheNextDrawnFrame
     live->Paint(*full.DC(), true, false);
     EXPECT_EQ(FirstDifference(screen.Snapshot(), full.Snapshot(), place), "");
 
-    // Once shown, a further unchanged frame draws only the wave strip.
+    // Once shown, a further unchanged frame draws only the wave's band.
     device.Frame(steady);
-    EXPECT_EQ(live->UpdateOnCanvas(device.ring), std::vector<wxRect>{wxRect(0, 200, 400, 100)});
+    const std::vector<wxRect> band = live->UpdateOnCanvas(device.ring);
+    ASSERT_EQ(band.size(), 1u);
+    EXPECT_TRUE(wxRect(0, 200, 300, 100).Contains(band[0]));
 }
