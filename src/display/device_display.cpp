@@ -159,11 +159,12 @@ void CDeviceDisplay::RestoreViewFrameIn(const wxRect& area)
     }
 }
 
-void CDeviceDisplay::Show(const wxRect& area, wxDC* screen, ViewAreas* areas)
+void CDeviceDisplay::Show(const wxRect& area, wxDC* screen, ViewAreas* areas, bool restoreOutline)
 {
     if (area.IsEmpty())
         return;
-    RestoreViewFrameIn(area);
+    if (restoreOutline)
+        RestoreViewFrameIn(area);
     if (screen)
         screen->Blit(origin.x + area.x, origin.y + area.y, area.width, area.height,
                      canvasDC.get(), area.x, area.y, wxCOPY);
@@ -215,8 +216,10 @@ void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, ViewAreas* a
         const PulsePanelData panel{current.BarLevel(), current.Beat() ? 1 : 0};
         pulsePanel->Update(canvasDC.get(), &panel);
         // Only the pixels that changed: the wave's band, the bar and the
-        // heart when they were drawn.
-        Show(waveDisplay->GetChangedArea(), screen, areas);
+        // heart when they were drawn. Beside the band the wave's trace went
+        // over the outline again, which is restored there.
+        RestoreViewFrameIn(waveDisplay->GetTraceArea());
+        Show(waveDisplay->GetChangedArea(), screen, areas, false);
         Show(pulsePanel->GetChangedBar(), screen, areas);
         Show(pulsePanel->GetChangedHeart(), screen, areas);
     }

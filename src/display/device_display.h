@@ -179,9 +179,9 @@ private:
     // The view's outline where it crosses area (view coordinates).
     void RestoreViewFrameIn(const wxRect& area);
     // A finished area (view coordinates; nothing when empty): the view's
-    // outline is restored in it, then the area goes to screen and/or areas
-    // (frame client coordinates).
-    void Show(const wxRect& area, wxDC* screen, ViewAreas* areas);
+    // outline is restored in it (unless the caller did), then the area goes
+    // to screen and/or areas (frame client coordinates).
+    void Show(const wxRect& area, wxDC* screen, ViewAreas* areas, bool restoreOutline = true);
     wxRect ChartArea() const;
 
     wxPoint origin;

@@ -86,6 +86,7 @@ int CWaveDisplay::PenWidth() const
 void CWaveDisplay::Update(wxDC* dc, const int* sample)
 {
     changedArea = wxRect();
+    traceArea = wxRect();
     if (!dc)
         return;
     const bool banded = sample && drawnOn == dc && drawnRect == rect;
@@ -108,6 +109,7 @@ void CWaveDisplay::DrawWhole(wxDC* dc)
     drawnOn = dc;
     drawnRect = rect;
     changedArea = rect;
+    traceArea = rect;
 }
 
 // What FillBackground paints in the columns left..right: black inside the
@@ -153,13 +155,10 @@ void CWaveDisplay::DrawAround(wxDC* dc, int slot)
     const int hi = std::min(pastIn, sampleCount - 1);
 
     ClearBand(dc, bandLeft, bandRight);
-    // Outside the band the runs only cover their own pixels again, but those
-    // include where the trace crosses whatever its owner drew over the
-    // element's edge (the view's outline): that may change as far as the
-    // pen reaches from the runs' ends.
-    const int changedLeft = std::min(bandLeft, points[lo].x - reach);
-    const int changedRight = std::max(bandRight, points[hi].x + reach);
-    changedArea = wxRect(changedLeft, rect.y, changedRight - changedLeft + 1, rect.height).Intersect(rect);
+    changedArea = wxRect(bandLeft, rect.y, bandRight - bandLeft + 1, rect.height).Intersect(rect);
+    const int traceLeft = std::min(bandLeft, points[lo].x - reach);
+    const int traceRight = std::max(bandRight, points[hi].x + reach);
+    traceArea = wxRect(traceLeft, rect.y, traceRight - traceLeft + 1, rect.height).Intersect(rect);
     UseClassicDrawing(*dc);
     dc->SetPen(ClassicPen(colour, PenWidth()));
     const auto drawRun = [&](int first, int last) {

@@ -37,11 +37,16 @@ public:
     // The next Update repaints the whole element.
     void Invalidate() { drawnOn = nullptr; }
 
-    // What the last Update or Redraw drew over: the band around the new
-    // sample with the pieces of trace drawn again beside it, or the whole
-    // rectangle; empty when it drew nothing. Pixels outside it kept their
-    // colour.
+    // What the last Update or Redraw changed: the band around the new sample
+    // or the whole rectangle; empty when it drew nothing. Pixels outside it
+    // kept their colour, except what the owner drew over the element (see
+    // GetTraceArea).
     const wxRect& GetChangedArea() const { return changedArea; }
+    // Where the last Update drew trace at all (in the rectangle): beside the
+    // band it only covers its own pixels again, so whatever the owner drew
+    // over the element there (an outline along its edge) is to be drawn
+    // again. Empty when it drew nothing.
+    const wxRect& GetTraceArea() const { return traceArea; }
 
     int GetSampleCount() const { return sampleCount; }
     int GetWritePos() const { return writePos; }
@@ -66,4 +71,5 @@ private:
     const wxDC* drawnOn = nullptr;
     wxRect drawnRect;
     wxRect changedArea;
+    wxRect traceArea;
 };

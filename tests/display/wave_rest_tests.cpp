@@ -217,6 +217,42 @@ TEST(WaveDisplay, EachSampleRepaintsOnlyItsBandWithThePixelsOfAWholeRepaint)
     }
 }
 
+// The area a sample names is what a screen needs copied: every pixel that
+// changed lies in it, and the trace drawn beside it lies in the trace area.
+TEST(WaveDisplay, ChangedAreaHoldsEveryChangedPixel)
+{
+    for (const wxRect rect : {wxRect(7, 5, 300, 100), wxRect(3, 2, 977, 290)})
+    {
+        ElementCanvas canvas(rect.GetRight() + 20, rect.GetBottom() + 20);
+        CWaveDisplay wave(rect, SAMPLES, MIN_VALUE, MAX_VALUE, ToColour(YELLOW));
+        wave.Redraw(canvas.DC());
+        EXPECT_EQ(wave.GetChangedArea(), rect);
+        wxImage before = canvas.Snapshot();
+        for (int i = 0; i < 320; ++i)
+        {
+            const int v = i % 5 == 0 ? 127 : (i * 37) % 128;
+            wave.Update(canvas.DC(), &v);
+            const wxRect changed = wave.GetChangedArea();
+            ASSERT_FALSE(changed.IsEmpty());
+            EXPECT_LT(changed.width, rect.width / 4) << i;
+            EXPECT_TRUE(wave.GetTraceArea().Contains(changed)) << i;
+            const wxImage after = canvas.Snapshot();
+            for (int y = rect.GetTop(); y <= rect.GetBottom(); ++y)
+                for (int x = rect.GetLeft(); x <= rect.GetRight(); ++x)
+                {
+                    if (!changed.Contains(x, y))
+                    {
+                        ASSERT_EQ(PixelAt(after, x, y), PixelAt(before, x, y))
+                            << "sample " << i << " at (" << x << ", " << y << ")";
+                    }
+                }
+            before = after;
+        }
+        wave.Update(nullptr, nullptr);
+        EXPECT_TRUE(wave.GetChangedArea().IsEmpty());
+    }
+}
+
 TEST(WaveDisplay, AfterResetOrANewRectangleTheNextSampleRepaintsTheWholeElement)
 {
     ElementCanvas canvas(620, 200);
