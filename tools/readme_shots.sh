@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the main window on a private X server:
 #   docs/screenshot.png  two simulated oximeters, the second in an SpO2 alarm
+#   docs/save-question.png  the first unplugged: its save question, with the
+#                        second's alarm box repeated beside it
 #   docs/demo.png        the demo (tools/demo.sh) with its three devices
 # Each is taken once the trend charts hold about fifty seconds, with device 1
 # showing the one-minute trend, and with a sound server of the script's own
@@ -80,7 +82,22 @@ until [ -L "$ports/COM1" ] && [ -L "$ports/COM2" ]; do sleep 0.1; done
 SPO2_PORT_DIR=$ports "$prog/spo2" &
 pids+=($!)
 shoot screenshot.png 52
-kill "${pids[@]:1}"
+# Device 1 unplugged: its save question, with device 2's alarm box repeated
+# beside it; the picture holds the main window and the repeat.
+kill "${pids[1]}"
+xdotool search --sync --onlyvisible --name '^Save data at view <1>$' >/dev/null
+repeat=$(xdotool search --sync --onlyvisible --name '^Warning$' | head -1)
+main=$(xdotool search --onlyvisible --name '^SPO2 v0.92$' | head -1)
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/M_/')"
+eval "$(xdotool getwindowgeometry --shell "$repeat" | sed 's/^/R_/')"
+left=$((M_X < R_X ? M_X : R_X))
+top=$((M_Y < R_Y ? M_Y : R_Y))
+right=$((M_X + M_WIDTH > R_X + R_WIDTH ? M_X + M_WIDTH : R_X + R_WIDTH))
+bottom=$((M_Y + M_HEIGHT > R_Y + R_HEIGHT ? M_Y + M_HEIGHT : R_Y + R_HEIGHT))
+import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$out/save-question.png"
+echo "wrote $out/save-question.png"
+kill "${pids[@]:2}"
 wait "${pids[@]:1}" 2>/dev/null || true
 pids=("${pids[0]}")
 
