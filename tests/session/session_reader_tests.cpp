@@ -30,8 +30,8 @@ std::string Records(int n)
 // Puts a UTF-16LE unit at the given unit of a text field of the header.
 std::string WithUnit(std::string bytes, std::size_t fieldOffset, int unit, uint16_t value)
 {
-    bytes[fieldOffset + 2 * unit] = static_cast<char>(value & 0xFF);
-    bytes[fieldOffset + 2 * unit + 1] = static_cast<char>(value >> 8);
+    const char unitBytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    bytes.replace(fieldOffset + 2 * unit, 2, unitBytes, 2);
     return bytes;
 }
 
