@@ -43,6 +43,8 @@ TEST(FrameLayoutTest, DividesClientAreasIntoBarAndGrid)
          {0, 0, 800, 560}, {400, 280, 400, 280}},
         {"an offset rectangle keeps its origin", {10, 20, 801, 601}, {10, 580, 240, 41},
          {250, 580, 560, 41}, {10, 20, 800, 560}, {410, 300, 400, 280}},
+        {"smaller than the bar, as a window manager may size it first: no negative size",
+         {0, 0, 100, 10}, {0, -30, 240, 40}, {240, -30, 0, 40}, {0, 0, 100, 0}, {50, 0, 50, 0}},
     };
     for (const Case& c : cases)
     {
