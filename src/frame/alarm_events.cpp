@@ -1,6 +1,7 @@
 // The alarms of the main frame: the data path feeds the alarm center, the
 // views and the slot states show what it finds, and the command bar's audio
 // pause button and notice area follow its sound.
+#include <algorithm>
 #include <vector>
 
 #include <wx/display.h>
@@ -78,15 +79,9 @@ void SPO2Frm::OnAlarmTimer(wxTimerEvent&)
     UpdateAlarmRepeat();
 }
 
-void SPO2Frm::WatchSaveQuestion(int slot, NewPersonDlg* question)
+void SPO2Frm::WatchCoveringDialog(NewPersonDlg* dialog, int endedSlot)
 {
-    saveQuestion = question;
-    saveQuestionSlot = question ? slot : -1;
-    if (!question)
-    {
-        UpdateAlarmRepeat();
-        return;
-    }
+    coveringDialogs.push_back({dialog, endedSlot});
     // Once the dialog is on screen, and again wherever a window manager or
     // the user puts it; the alarm timer keeps the boxes current.
     CallAfter([this] { UpdateAlarmRepeat(); });
@@ -94,18 +89,26 @@ void SPO2Frm::WatchSaveQuestion(int slot, NewPersonDlg* question)
         event.Skip();
         UpdateAlarmRepeat();
     };
-    question->Bind(wxEVT_MOVE, follow);
-    question->Bind(wxEVT_SIZE, follow);
+    dialog->Bind(wxEVT_MOVE, follow);
+    dialog->Bind(wxEVT_SIZE, follow);
+}
+
+void SPO2Frm::ForgetCoveringDialog(NewPersonDlg* dialog)
+{
+    coveringDialogs.erase(std::remove_if(coveringDialogs.begin(), coveringDialogs.end(),
+                                         [dialog](const CoveringDialog& c) { return c.dialog == dialog; }),
+                          coveringDialogs.end());
+    UpdateAlarmRepeat();
 }
 
 void SPO2Frm::UpdateAlarmRepeat()
 {
     std::vector<CAlarmLines> boxes;
-    if (saveQuestion && saveQuestion->IsShown())
+    NewPersonDlg* const covering = coveringDialogs.empty() ? nullptr : coveringDialogs.back().dialog;
+    if (covering && covering->IsShown())
     {
-        // The asked slot's session is over: its alarms ended with it.
         for (int i = 0; i < SLOT_COUNT; ++i)
-            if (i != saveQuestionSlot && slots[i]->view->HasAlarm())
+            if (i != coveringDialogs.back().endedSlot && slots[i]->view->HasAlarm())
                 boxes.push_back(slots[i]->view->GetAlarmLines());
     }
     if (boxes.empty())
@@ -118,10 +121,10 @@ void SPO2Frm::UpdateAlarmRepeat()
         alarmRepeat = new AlarmRepeatWindow(this);
     alarmRepeat->SetBoxes(boxes);
 
-    const int display = wxDisplay::GetFromWindow(saveQuestion);
+    const int display = wxDisplay::GetFromWindow(covering);
     const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    const wxRect dialog = saveQuestion->GetScreenRect();
-    const wxRect band = saveQuestion->ClearBandOnScreen();
+    const wxRect dialog = covering->GetScreenRect();
+    const wxRect band = covering->ClearBandOnScreen();
     const wxSize size = alarmRepeat->BoxesSize();
     const LayoutBox place =
         PlaceAlarmRepeat(size.x, size.y, {dialog.x, dialog.y, dialog.width, dialog.height},

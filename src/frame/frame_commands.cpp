@@ -121,7 +121,9 @@ void SPO2Frm::ShowSessionInfo()
     dlg.SetFiguresText(FiguresSummaryLine(ComputeRecordingFigures(HeldRecords(monitor->Ring(s)))));
     infoDialog = &dlg;
     infoDialogSlot = s;
+    WatchCoveringDialog(&dlg, -1);
     const int answer = dlg.ShowModal();
+    ForgetCoveringDialog(&dlg);
     // The session may have ended while the dialog was open: the slot then
     // holds no session, or already the next device's.
     const bool sameSession = infoDialogSlot == s;

@@ -48,7 +48,13 @@ void SPO2Frm::OnSessionEnded(int slot, const CPacketRing& ring, int)
     // The journal stays on disk until the user has saved or declined.
     s.recording.Close();
     SessionSaveFlow flow(this, slot, ring, s.person, s.recording, DataDir(), setup.dialogFontSize);
-    flow.WatchQuestion([this, slot](NewPersonDlg* question) { WatchSaveQuestion(slot, question); });
+    flow.WatchQuestion([this, slot, shown = static_cast<NewPersonDlg*>(nullptr)](NewPersonDlg* question) mutable {
+        if (question)
+            WatchCoveringDialog(question, slot);
+        else
+            ForgetCoveringDialog(shown);
+        shown = question;
+    });
     flow.Run();
     s.recording.Discard();
     SetNotice(NOTICE_JOURNAL_FIRST + slot, "");

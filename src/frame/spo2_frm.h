@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -168,13 +169,20 @@ private:
     void ShowTechnicalAlarms(int n);
     void ShowJournalFailures();
     void OnAlarmTimer(wxTimerEvent& event);
-    // While a slot's save question is on screen, the alarm boxes of the
-    // other slots are repeated beside it in a window of their own, kept
-    // current by the alarm timer: the question does not hide them.
-    NewPersonDlg* saveQuestion = nullptr;
-    int saveQuestionSlot = -1;
+    // While a session dialog (a save question, "More Info") is on screen
+    // over the views, the alarm boxes of the slots are repeated beside it in
+    // a window of their own, kept current by the alarm timer: the dialog does
+    // not hide them. A save question leaves out its own slot, whose session
+    // has ended. Innermost dialog last.
+    struct CoveringDialog
+    {
+        NewPersonDlg* dialog;
+        int endedSlot;  // -1: every slot's alarms are repeated
+    };
+    std::vector<CoveringDialog> coveringDialogs;
     AlarmRepeatWindow* alarmRepeat = nullptr;
-    void WatchSaveQuestion(int slot, NewPersonDlg* question);
+    void WatchCoveringDialog(NewPersonDlg* dialog, int endedSlot);
+    void ForgetCoveringDialog(NewPersonDlg* dialog);
     void UpdateAlarmRepeat();
 
     // Declared last: destroyed first, so its threads end while the views

@@ -40,10 +40,10 @@ protected:
         frame->Monitor().DrainSlot(n);
     }
 
-    // Closes slot n's session and runs `during` inside its save question's
-    // own event loop, with the dialog on screen; then the question is
-    // cancelled.
-    void WhileSaveQuestionOpen(int n, const std::function<void(NewPersonDlg&)>& during)
+    // Runs open, which shows a modal session dialog, and runs `during`
+    // inside the dialog's own event loop once it is on screen; then the
+    // dialog is cancelled.
+    void WhileDialogOpen(const std::function<void()>& open, const std::function<void(NewPersonDlg&)>& during)
     {
         bool ran = false;
         wxTimer poll;
@@ -58,9 +58,15 @@ protected:
         });
         poll.Start(20);
         RealModalDialogs shown;
-        frame->CloseSlot(n);
+        open();
         poll.Stop();
-        EXPECT_TRUE(ran) << "the save question was not shown";
+        EXPECT_TRUE(ran) << "the dialog was not shown";
+    }
+
+    // Closes slot n's session and runs `during` inside its save question.
+    void WhileSaveQuestionOpen(int n, const std::function<void(NewPersonDlg&)>& during)
+    {
+        WhileDialogOpen([this, n] { frame->CloseSlot(n); }, during);
     }
 
     static NewPersonDlg* OpenQuestion()
@@ -182,4 +188,26 @@ TEST_F(AlarmRepeatTest, OtherDevicesAlarmBoxesStayVisibleWhileTheSaveQuestionIsO
         const wxImage there = CaptureScreen(repeat3);
         return there.IsOk() && memcmp(there.GetData(), box3.GetData(), repeat3.width * repeat3.height * 3) != 0;
     }, 3000));
+}
+
+// "More Info" is as large as the save question and covers the views as
+// well: every device in alarm, its own included, is repeated above it.
+TEST_F(AlarmRepeatTest, TheMoreInfoDialogKeepsEveryAlarmBoxInSight)
+{
+    for (int n : {0, 1})
+        Live(n);
+    Send(0, 97, 200);
+    Send(1, 60, 80);
+    ASSERT_TRUE(frame->Slot(0).view->HasAlarm());
+    ASSERT_TRUE(frame->Slot(1).view->HasAlarm());
+
+    bool checked = false;
+    WhileDialogOpen([this] { frame->ShowSessionInfo(); }, [&](NewPersonDlg&) {
+        const wxImage box1 = BoxOf(0);
+        const wxImage box2 = BoxOf(1);
+        EXPECT_TRUE(WaitFor([&] { return ShownOnScreen(box1) && ShownOnScreen(box2); }, 3000))
+            << "the alarm boxes are not on screen above the dialog";
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
 }
