@@ -252,8 +252,16 @@ void DeviceMonitor::EndSession(int slot)
         return;
     const int port = m_slots[slot].port;
     const int baud = m_slots[slot].baud;
+    // Between the close and the new open (the save question) the port is
+    // free: scans leave it alone as they leave a find awaiting its connect.
+    {
+        std::lock_guard<std::mutex> guard(m_awaitedLock);
+        m_awaitedPorts.insert(port);
+    }
     CloseSlot(slot);
     ConnectSlot(slot, port, baud);
+    std::lock_guard<std::mutex> guard(m_awaitedLock);
+    m_awaitedPorts.erase(port);
 }
 
 void DeviceMonitor::StopReading()

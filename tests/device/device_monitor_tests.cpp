@@ -282,6 +282,35 @@ TEST_F(Monitor, EndSessionStartsANewSessionOnTheSamePortInTheSameSlot)
     EXPECT_EQ(SlotState::Idle, monitor.State(0));
 }
 
+// While End session's save question is open the port is free, but it is
+// about to be opened again in the same slot: scans leave it alone, or a probe
+// holding it at that moment would make the new session fail to open.
+TEST_F(Monitor, ScansLeaveTheEndingSessionsPortAloneUntilItIsOpenAgain)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 5));
+    PtyPair bare;
+    ASSERT_TRUE(dir.Link(6, bare.SlavePath()));
+    ASSERT_EQ(ConnectResult::Connected, monitor.ConnectSlot(1, 5, SERIAL_BAUD));
+    StartDetection();
+    ASSERT_TRUE(Pumped([&] { return observer.waves[1].size() > 2; }));
+
+    int callsBefore = -1;
+    int callsAfter = -1;
+    observer.whileEnding = [&](int) {
+        callsBefore = posted.Waiting();
+        for (int scan = 0; scan < 2; ++scan)
+        {
+            MarkUnprobed(bare);
+            ASSERT_TRUE(WaitFor([&] { return WasProbed(bare); }, 8000)) << "scan " << scan;
+        }
+        callsAfter = posted.Waiting();
+    };
+    monitor.EndSession(1);
+    EXPECT_EQ(callsBefore, callsAfter) << "a scan found the device on the ending session's port";
+    EXPECT_TRUE(observer.failedPorts.empty());
+    EXPECT_TRUE(IsLiveOn(1, 5));
+}
+
 TEST_F(Monitor, PortsFailingTogetherEndOneAfterTheOther)
 {
     ASSERT_TRUE(StartSimOnPort(sims[0], 3));
