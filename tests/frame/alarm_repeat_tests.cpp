@@ -154,9 +154,12 @@ TEST_F(AlarmRepeatTest, OtherDevicesAlarmBoxesStayVisibleWhileTheSaveQuestionIsO
                 continue;
             EXPECT_FALSE(where.Intersects(control->GetScreenRect())) << control->GetName();
         }
-        // The keyboard stays with the dialog.
-        wxWindow* focus = wxWindow::FindFocus();
-        EXPECT_TRUE(focus && wxGetTopLevelParent(focus) == &question);
+        // The keyboard stays with the dialog (its focus arrives from the X
+        // server a moment after it is shown).
+        EXPECT_TRUE(WaitFor([&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && wxGetTopLevelParent(focus) == &question;
+        }, 3000));
 
         // The dialog is moved (by the user, or by a window manager placing
         // it): the repeat follows.
