@@ -11,13 +11,10 @@ DeviceMonitor::DeviceMonitor(DeviceMonitorObserver& observer, PostToUi post, CPa
 {
     for (Slot& slot : m_slots)
         slot.ring = std::make_unique<CPacketRing>(m_clock);
-    for (int i = 0; i < SLOT_COUNT; ++i)
-    {
-        m_drainCalls[i] = [this, liveness = m_liveness, i] {
-            if (liveness->alive)
-                DrainSlot(i);
-        };
-    }
+    m_drainCall = [this, liveness = m_liveness] {
+        if (liveness->alive)
+            DrainAll();
+    };
 }
 
 DeviceMonitor::~DeviceMonitor()
@@ -147,7 +144,7 @@ ConnectResult DeviceMonitor::ConnectSlot(int slot, int port, int baud)
     s.reader = std::make_unique<CThreadedSerialPort>(
         port, baud, 8, ODDPARITY, ONESTOPBIT, [this, slot](long count, uint8_t* bytes) {
             if (count < 0)
-                m_slots[slot].queue.MarkFailed([this, slot] { PostDrain(slot); });
+                m_slots[slot].queue.MarkFailed([this] { PostDrain(); });
             else
                 PushBytes(slot, bytes, static_cast<int>(count));
         });
@@ -168,12 +165,24 @@ void DeviceMonitor::PushBytes(int slot, const uint8_t* bytes, int count)
 {
     if (!IsValidSlot(slot) || count <= 0)
         return;
-    m_slots[slot].queue.Push(bytes, count, [this, slot] { PostDrain(slot); });
+    m_slots[slot].queue.Push(bytes, count, [this] { PostDrain(); });
 }
 
-void DeviceMonitor::PostDrain(int slot)
+void DeviceMonitor::PostDrain()
 {
-    m_post(m_drainCalls[slot]);
+    // One call takes every slot's bytes: while one is on its way, a frame of
+    // any slot needs no call of its own.
+    if (!m_drainPosted.exchange(true))
+        m_post(m_drainCall);
+}
+
+void DeviceMonitor::DrainAll()
+{
+    // Cleared before any queue is taken: bytes pushed from now on either
+    // are taken below or post a new call.
+    m_drainPosted = false;
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        DrainSlot(i);
 }
 
 void DeviceMonitor::DrainSlot(int slot)
@@ -215,7 +224,7 @@ void DeviceMonitor::TakeUpFailedPorts()
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
         if (m_slots[i].reader && m_slots[i].queue.HasFailed())
-            PostDrain(i);
+            PostDrain();
     }
 }
 

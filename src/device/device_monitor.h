@@ -76,8 +76,9 @@ public:
 // new devices while a slot is Idle.
 //
 // The data path: a reader thread pushes what its port delivers into the
-// slot's queue and, once a whole frame is there, posts one call to the GUI
-// thread. The reader never waits: when the queue is full, pieces are dropped
+// slot's queue and, once a whole frame is there, posts a call to the GUI
+// thread unless one is on its way already; the call takes every slot's
+// queue. The reader never waits: when the queue is full, pieces are dropped
 // whole and the gap is marked. The posted call takes the bytes out under the
 // queue's lock and decodes them with no lock held, calling OnFrameDecoded
 // for each frame; a frame is only ever built from bytes that arrived one
@@ -157,8 +158,10 @@ public:
     // What a reader thread does with received bytes; any thread (tests play
     // the reader with it).
     void PushBytes(int slot, const uint8_t* bytes, int count);
-    // Decodes what the slot's queue holds now; the posted call does this.
+    // Decodes what the slot's queue holds now.
     void DrainSlot(int slot);
+    // Decodes what every slot's queue holds now; the posted call does this.
+    void DrainAll();
 
 private:
     struct Slot
@@ -183,7 +186,7 @@ private:
 
     void StartDetection();
     void StopDetection();
-    void PostDrain(int slot);
+    void PostDrain();
     void OnConnectRequest(int port, int baud);
     bool SlotNamesPort(int port) const;
     void OnPortFailed(int slot);
@@ -197,8 +200,10 @@ private:
     CPacketRing::Clock m_clock;
     std::shared_ptr<Liveness> m_liveness;
     std::array<Slot, SLOT_COUNT> m_slots;
-    // Made once, so that posting one allocates nothing on our side.
-    std::array<std::function<void()>, SLOT_COUNT> m_drainCalls;
+    // Made once, so that posting it allocates nothing on our side.
+    std::function<void()> m_drainCall;
+    // m_drainCall is posted and has not begun yet.
+    std::atomic<bool> m_drainPosted{false};
     bool m_detectionEnabled = false;
     // A session is ending: port failures wait until it has.
     bool m_closing = false;

@@ -392,5 +392,30 @@ TEST(GuiPoster, CallsForADestroyedWindowAreSkipped)
     post([calls] { ++*calls; });
     delete window;
     wxTheApp->ProcessPendingEvents();
-    EXPECT_EQ(1, *calls);
+    EXPECT_FALSE(WaitFor([&] { return *calls > 1; }, 300));
+    post([calls] { ++*calls; });
+    EXPECT_FALSE(WaitFor([&] { return *calls > 1; }, 300));
+}
+
+TEST(GuiPoster, CallsFromAnotherThreadRunOnTheGuiThreadInTheirOrder)
+{
+    auto* window = new wxFrame(nullptr, wxID_ANY, "poster");
+    const PostToUi post = MakeGuiPoster(window);
+    const std::thread::id gui = std::this_thread::get_id();
+    auto order = std::make_shared<std::vector<int>>();
+    auto elsewhere = std::make_shared<int>(0);
+    std::thread worker([&] {
+        for (int i = 0; i < 500; ++i)
+            post([order, elsewhere, gui, i] {
+                if (std::this_thread::get_id() != gui)
+                    ++*elsewhere;
+                order->push_back(i);
+            });
+    });
+    worker.join();
+    ASSERT_TRUE(WaitFor([&] { return order->size() == 500; }));
+    EXPECT_EQ(0, *elsewhere);
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(i, (*order)[i]);
+    delete window;
 }
