@@ -1,6 +1,5 @@
 #include "frame/gui_poster.h"
 
-#include <fcntl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -9,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <utility>
 #include <vector>
 
 #include <glib-unix.h>
@@ -53,8 +51,9 @@ public:
         // A call may open a modal dialog: its loop must run the calls
         // posted meanwhile.
         g_source_set_can_recurse(source, TRUE);
-        g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&GuiCallQueue::OnWake)),
-                              this, nullptr);
+        GUnixFDSourceFunc onWake = &GuiCallQueue::OnWake;
+        g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(onWake)), this,
+                              nullptr);
         m_source = g_source_attach(source, nullptr);
         g_source_unref(source);
         return m_source != 0;
