@@ -154,12 +154,16 @@ TEST_F(AlarmRepeatTest, OtherDevicesAlarmBoxesStayVisibleWhileTheSaveQuestionIsO
                 continue;
             EXPECT_FALSE(where.Intersects(control->GetScreenRect())) << control->GetName();
         }
-        // The keyboard stays with the dialog (its focus arrives from the X
-        // server a moment after it is shown).
-        EXPECT_TRUE(WaitFor([&] {
+        // The repeat never takes the keyboard from the dialog. The X server
+        // hands the focus over a moment after the dialog is shown, and a
+        // window of another test on the same display may hold it instead.
+        const auto focusTop = [] {
             wxWindow* focus = wxWindow::FindFocus();
-            return focus && wxGetTopLevelParent(focus) == &question;
-        }, 3000));
+            return focus ? wxGetTopLevelParent(focus) : nullptr;
+        };
+        WaitFor([&] { return focusTop() == &question; }, 3000);
+        EXPECT_TRUE(focusTop() == nullptr || focusTop() == &question)
+            << "the keyboard focus is in " << focusTop()->GetName();
 
         // The dialog is moved (by the user, or by a window manager placing
         // it): the repeat follows.
