@@ -8,6 +8,7 @@
 
 #include "frame/alarm_repeat_place.h"
 #include "frame/alarm_repeat_window.h"
+#include "frame/area_refresh.h"
 #include "frame/spo2_frm.h"
 #include "session/new_person_dlg.h"
 #include "settings/ui_texts.h"
@@ -65,7 +66,7 @@ void SPO2Frm::ShowTechnicalAlarms(int n)
                             checkProbe ? wxString(LangText(CHECK_PROBE_TEXT_ID)) : wxString());
     const wxRect area = view.PaintOnCanvas(true, false);
     if (!area.IsEmpty())
-        RefreshRect(area, false);
+        RefreshArea(*this, area);
     monitor->SetAlarm(n, view.HasAlarm());
 }
 

@@ -3,6 +3,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include "frame/area_refresh.h"
 #include "frame/spo2_frm.h"
 #include "session/journal_file.h"
 #include "session/new_person_dlg.h"
@@ -31,7 +32,7 @@ void SPO2Frm::OnFrameDecoded(int slot, const CPacketRing& ring)
     ViewAreas areas;
     s.view->AdvanceOnCanvas(ring, areas);
     for (const wxRect& area : areas)
-        RefreshRect(area, false);
+        RefreshArea(*this, area);
     FeedAlarms(slot);
     // Handed to the journal's own thread: the disk never holds up the display.
     s.recording.NoteDecoded(ring);
@@ -62,7 +63,7 @@ void SPO2Frm::OnSessionEnded(int slot, const CPacketRing& ring, int)
     s.person.Clear();
     const wxRect area = s.view->PaintOnCanvas(true, true);
     if (!area.IsEmpty())
-        RefreshRect(area, false);
+        RefreshArea(*this, area);
 }
 
 void SPO2Frm::OnConnectFailed(int port)
