@@ -1,9 +1,26 @@
 #include "device/device_monitor.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "device/threaded_serial_port.h"
+
+namespace
+{
+// A drain is posted no sooner than this after the last one began: four
+// devices at the line's fastest rate then wake the GUI thread at most 500
+// times a second, each drain taking the frames of all of them, instead of
+// once per frame. Well inside the latency a live view allows.
+constexpr std::chrono::nanoseconds MIN_DRAIN_INTERVAL = std::chrono::milliseconds(2);
+
+int64_t SteadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
 
 DeviceMonitor::DeviceMonitor(DeviceMonitorObserver& observer, PostToUi post, CPacketRing::Clock clock)
     : m_observer(observer), m_post(std::move(post)), m_clock(std::move(clock)),
@@ -165,15 +182,25 @@ void DeviceMonitor::PushBytes(int slot, const uint8_t* bytes, int count)
 {
     if (!IsValidSlot(slot) || count <= 0)
         return;
-    m_slots[slot].queue.Push(bytes, count, [this] { PostDrain(); });
+    m_slots[slot].queue.Push(bytes, count, [this] { PostDrain(true); });
 }
 
-void DeviceMonitor::PostDrain()
+void DeviceMonitor::PostDrain(bool paced)
 {
     // One call takes every slot's bytes: while one is on its way, a frame of
     // any slot needs no call of its own.
-    if (!m_drainPosted.exchange(true))
-        m_post(m_drainCall);
+    if (m_drainPosted.exchange(true))
+        return;
+    // The reader waits rather than the GUI thread: a wait there would cost
+    // the GUI thread a second wake. Its own bytes meanwhile wait in the
+    // port, the other slots' in their queues, for the same drain.
+    if (paced)
+    {
+        const int64_t wait = m_lastDrainNs.load() + MIN_DRAIN_INTERVAL.count() - SteadyNanoseconds();
+        if (wait > 0)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+    }
+    m_post(m_drainCall);
 }
 
 void DeviceMonitor::DrainAll()
@@ -181,6 +208,7 @@ void DeviceMonitor::DrainAll()
     // Cleared before any queue is taken: bytes pushed from now on either
     // are taken below or post a new call.
     m_drainPosted = false;
+    m_lastDrainNs = SteadyNanoseconds();
     for (int i = 0; i < SLOT_COUNT; ++i)
         DrainSlot(i);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -186,7 +187,9 @@ private:
 
     void StartDetection();
     void StopDetection();
-    void PostDrain();
+    // paced: called on a reader thread, which waits for the rest of
+    // MIN_DRAIN_INTERVAL after the last drain began before it posts.
+    void PostDrain(bool paced = false);
     void OnConnectRequest(int port, int baud);
     bool SlotNamesPort(int port) const;
     void OnPortFailed(int slot);
@@ -204,6 +207,8 @@ private:
     std::function<void()> m_drainCall;
     // m_drainCall is posted and has not begun yet.
     std::atomic<bool> m_drainPosted{false};
+    // When the last drain began, in steady_clock nanoseconds.
+    std::atomic<int64_t> m_lastDrainNs{0};
     bool m_detectionEnabled = false;
     // A session is ending: port failures wait until it has.
     bool m_closing = false;

@@ -17,12 +17,6 @@
 
 namespace
 {
-// Calls posted sooner than this after the last run wait for the rest of it:
-// four devices at the line's fastest rate then wake the GUI thread at most
-// 500 times a second, each wake taking the frames of all of them, instead of
-// once per frame. Well inside the latency a live view allows.
-constexpr gint64 MIN_RUN_INTERVAL_US = 2000;
-
 // The calls waiting for the GUI thread, and the eventfd that wakes the GUI
 // thread's main loop when the first of them arrives. A wake costs one write
 // on the posting thread and one read on the GUI thread; the calls then run
@@ -71,9 +65,6 @@ public:
         if (m_source != 0)
             g_source_remove(m_source);
         m_source = 0;
-        if (m_timer != 0)
-            g_source_remove(m_timer);
-        m_timer = 0;
         std::lock_guard<std::mutex> guard(m_lock);
         m_stopped = true;
         m_calls.clear();
@@ -100,8 +91,7 @@ public:
         }
     }
 
-    // GUI thread: runs the calls waiting now, unless they wait for the end
-    // of the interval since the last run.
+    // GUI thread: runs the calls waiting now.
     void RunWaitingCalls()
     {
         {
@@ -109,55 +99,24 @@ public:
             if (m_calls.empty())
                 return;
         }
-        if (g_get_monotonic_time() - m_lastRun >= MIN_RUN_INTERVAL_US)
-            RunCalls();
+        RunCalls();
     }
 
 private:
     static gboolean OnWake(gint, GIOCondition, gpointer data)
     {
-        static_cast<GuiCallQueue*>(data)->OnWake();
+        static_cast<GuiCallQueue*>(data)->RunCalls();
         return G_SOURCE_CONTINUE;
     }
 
-    static gboolean OnPaceEnd(gpointer data)
-    {
-        auto* queue = static_cast<GuiCallQueue*>(data);
-        // Cleared first: a call that opens a modal dialog lets the calls
-        // posted meanwhile arm a timer of their own.
-        queue->m_timer = 0;
-        queue->RunCalls();
-        return G_SOURCE_REMOVE;
-    }
-
-    // Clears the wake; the calls run now, or when the interval since the
-    // last run has passed. Until they have run the queue is not empty, so no
-    // call posted meanwhile wakes the loop again.
-    void OnWake()
+    // Clears the wake before taking the calls: a call posted after the
+    // taking wakes the loop again.
+    void RunCalls()
     {
         uint64_t count = 0;
         while (read(m_wake, &count, sizeof count) < 0 && errno == EINTR)
         {
         }
-        if (m_timer != 0)
-            return;
-        const gint64 wait = m_lastRun + MIN_RUN_INTERVAL_US - g_get_monotonic_time();
-        if (wait <= 0)
-        {
-            RunCalls();
-            return;
-        }
-        GSource* timer = g_timeout_source_new(static_cast<guint>((wait + 999) / 1000));
-        g_source_set_priority(timer, G_PRIORITY_DEFAULT_IDLE);
-        g_source_set_can_recurse(timer, TRUE);
-        g_source_set_callback(timer, &GuiCallQueue::OnPaceEnd, this, nullptr);
-        m_timer = g_source_attach(timer, nullptr);
-        g_source_unref(timer);
-    }
-
-    void RunCalls()
-    {
-        m_lastRun = g_get_monotonic_time();
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_running.swap(m_calls);
@@ -179,10 +138,6 @@ private:
 
     int m_wake;
     guint m_source = 0;
-    // GUI thread: the timer that runs the calls at the end of the interval,
-    // and when they last ran (g_get_monotonic_time).
-    guint m_timer = 0;
-    gint64 m_lastRun = 0;
     std::mutex m_lock;
     std::vector<std::function<void()>> m_calls;
     bool m_stopped = false;

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include <glib.h>
 #include <wx/app.h>
 #include <wx/filefn.h>
 
@@ -418,33 +417,5 @@ TEST(GuiPoster, CallsFromAnotherThreadRunOnTheGuiThreadInTheirOrder)
     EXPECT_EQ(0, *elsewhere);
     for (int i = 0; i < 500; ++i)
         ASSERT_EQ(i, (*order)[i]);
-    delete window;
-}
-
-// Calls posted right after a run wait until 2 ms have passed since it, so a
-// stream of frames wakes the GUI thread at most 500 times a second; they
-// still run, in their order.
-TEST(GuiPoster, CallsPostedRightAfterARunWaitForTheInterval)
-{
-    using Clock = std::chrono::steady_clock;
-    auto* window = new wxFrame(nullptr, wxID_ANY, "poster");
-    const PostToUi post = MakeGuiPoster(window);
-    auto ran = std::make_shared<std::vector<Clock::time_point>>();
-    // The toolkit's own loop, as the program runs it.
-    const auto runLoopUntil = [&](size_t count) {
-        const auto deadline = Clock::now() + std::chrono::seconds(2);
-        while (ran->size() < count && Clock::now() < deadline)
-            g_main_context_iteration(nullptr, FALSE);
-        return ran->size() >= count;
-    };
-    post([ran] { ran->push_back(Clock::now()); });
-    ASSERT_TRUE(runLoopUntil(1));
-    std::thread worker([&] {
-        for (int i = 0; i < 3; ++i)
-            post([ran] { ran->push_back(Clock::now()); });
-    });
-    worker.join();
-    ASSERT_TRUE(runLoopUntil(4));
-    EXPECT_GE((*ran)[1] - (*ran)[0], std::chrono::microseconds(1500));
     delete window;
 }
