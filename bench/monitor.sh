@@ -2,7 +2,9 @@
 # The whole program at work: the real monitor with four simulated oximeters
 # for SECONDS (default 60), once at 60 frames a second and once at 349 (the
 # most a 19200-baud line carries), and beside it, in the same run, the bare
-# wx reference program (bench/reference_views.cpp) at the same rates. Prints
+# wx reference program (bench/reference_views.cpp) at the same rates: the
+# one that leaves painting to the toolkit at the same time as the monitor,
+# the one that forces a paint per frame after it. Prints
 # the monitor's start-up time to its window being shown, its CPU time as a
 # share of one core, its peak memory, and the ratio monitor / reference,
 # against the reference that forces a paint cycle per frame and against the
@@ -133,9 +135,15 @@ echo "whole program, ${seconds} s per run, four simulated oximeters ($bin)"
 printf '%-44s %14s %14s\n' "Figure" "measured" "target"
 verdict() { awk -v m="$1" -v t="$2" 'BEGIN { print (m <= t) ? "ok" : "MISSED" }'; }
 for rate in 60 349; do
+  # The reference that leaves painting to the toolkit runs beside the
+  # monitor, over the same seconds: on a shared machine the load drifts by
+  # more than the difference between the two, and it then weighs on both.
+  run_reference "$rate" coalesced >"$work/coalesced-$rate" &
+  beside=$!
   read -r startup share peak devices < <(run_monitor "$rate")
+  wait "$beside"
+  coalesced=$(cat "$work/coalesced-$rate")
   forced=$(run_reference "$rate" forced)
-  coalesced=$(run_reference "$rate" coalesced)
   ratio=$(awk -v a="$share" -v b="$forced" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 99 }')
   ratioCoalesced=$(awk -v a="$share" -v b="$coalesced" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 99 }')
   printf '%-44s %12.3f s %14s  %s\n' "start-up to window shown ($rate/s)" "$startup" "<= 1 s" "$(verdict "$startup" 1)"
