@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 
 #include "display/alarm_box.h"
+#include "frame/alarm_repeat_window.h"
 #include "screen_capture.h"
 #include "session/new_person_dlg.h"
 #include "test_hooks.h"
@@ -154,16 +155,16 @@ TEST_F(AlarmRepeatTest, OtherDevicesAlarmBoxesStayVisibleWhileTheSaveQuestionIsO
                 continue;
             EXPECT_FALSE(where.Intersects(control->GetScreenRect())) << control->GetName();
         }
-        // The repeat never takes the keyboard from the dialog. The X server
-        // hands the focus over a moment after the dialog is shown, and a
-        // window of another test on the same display may hold it instead.
+        // The repeat never takes the keyboard. The X server hands the focus
+        // to the dialog a moment after it is shown (on a slow run it may
+        // still be with the main window), and a window of another test on
+        // the same display may hold it instead.
         const auto focusTop = [] {
             wxWindow* focus = wxWindow::FindFocus();
             return focus ? wxGetTopLevelParent(focus) : nullptr;
         };
         WaitFor([&] { return focusTop() == &question; }, 3000);
-        EXPECT_TRUE(focusTop() == nullptr || focusTop() == &question)
-            << "the keyboard focus is in " << focusTop()->GetName();
+        EXPECT_EQ(nullptr, dynamic_cast<AlarmRepeatWindow*>(focusTop())) << "the repeat holds the keyboard focus";
 
         // The dialog is moved (by the user, or by a window manager placing
         // it): the repeat follows.
