@@ -5,6 +5,7 @@
 #include <wx/window.h>
 
 #include "display/device_display.h"
+#include "frame/area_refresh.h"
 
 namespace
 {
@@ -87,8 +88,8 @@ bool ViewGrid::Swap(int a, int b)
     viewA.SetRect(viewB.GetScreenRect());
     viewB.SetRect(rectA);
     // Each view shows its chart as last drawn, at the new place.
-    m_window->RefreshRect(viewA.PaintOnCanvas(false, false), false);
-    m_window->RefreshRect(viewB.PaintOnCanvas(false, false), false);
+    RefreshArea(*m_window, viewA.PaintOnCanvas(false, false));
+    RefreshArea(*m_window, viewB.PaintOnCanvas(false, false));
     m_window->Update();
     return true;
 }
@@ -120,7 +121,7 @@ void ViewGrid::DrawViewAtOnce(int n, bool drawChart, bool rebuild)
     const wxRect area = m_views[n]->PaintOnCanvas(drawChart, rebuild);
     if (area.IsEmpty())
         return;
-    m_window->RefreshRect(area, false);
+    RefreshArea(*m_window, area);
     m_window->Update();
 }
 

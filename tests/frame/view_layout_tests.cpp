@@ -8,6 +8,7 @@
 #include "frame/figures_summary.h"
 #include "frame/session_summary.h"
 #include "screen_capture.h"
+#include "wire_frames.h"
 
 namespace
 {
@@ -348,4 +349,37 @@ TEST_F(ViewLayoutTest, SessionInformationOfTheSelectedSlot)
         dc.DrawText(figures, 100, 10 + 3 * step);
     }
     EXPECT_TRUE(SameImage(byFrame.ConvertToImage(), expected.ConvertToImage()));
+}
+
+// A live view marks only what its frames changed: the paint cycles it brings
+// repaint the views and leave the command bar alone. (On GTK a refresh of a
+// top-level window's area repaints the whole window, its panels included.)
+TEST_F(ViewLayoutTest, LiveFramesRepaintTheViewsAndNotTheCommandBar)
+{
+    int framePaints = 0;
+    int barPaints = 0;
+    frame->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++framePaints;
+        event.Skip();
+    });
+    wxWindow* bar = frame->FindWindow(ID_TREND_BUTTON_1)->GetParent();
+    bar->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++barPaints;
+        event.Skip();
+    });
+    MakeLive(0, 3);
+    // Each frame is drawn, and the paint cycle it brings has run.
+    const auto sendAndPaint = [&](int wave) {
+        const std::string bytes = FrameBytes(97, 80, 1, wave);
+        frame->Monitor().PushBytes(0, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        const int before = framePaints;
+        frame->Monitor().DrainSlot(0);
+        return WaitFor([&] { return framePaints > before; }, 2000);
+    };
+    // The first frame changes the bar (the device goes live); then it rests.
+    ASSERT_TRUE(sendAndPaint(0));
+    barPaints = 0;
+    for (int wave = 1; wave <= 20; ++wave)
+        ASSERT_TRUE(sendAndPaint(wave)) << "frame " << wave << " was not painted";
+    EXPECT_EQ(0, barPaints);
 }
