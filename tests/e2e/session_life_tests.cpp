@@ -172,7 +172,8 @@ TEST_F(SessionLife, FromFirstDeviceToExit)
     x.MoveWindow(saveA, 0, 300);
     {
         const wxImage before = x.Capture(mainWindow);
-        ASSERT_TRUE(WaitFor([&] { return SecondsSince(liveA) > sessionA + 1.2; }, 3000));
+        const auto captured = Clock::now();
+        ASSERT_TRUE(WaitFor([&] { return SecondsSince(captured) > 1.2; }, 3000));
         const wxImage after = x.Capture(mainWindow);
         EXPECT_GT(MonitorScreen::DifferentPixels(before, MonitorScreen::Wave(1), MonitorScreen::Wave(1), &after), 50)
             << "device B's wave stood still during the save dialog";
