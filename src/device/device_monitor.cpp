@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <thread>
 #include <utility>
 
@@ -26,8 +27,8 @@ DeviceMonitor::DeviceMonitor(DeviceMonitorObserver& observer, PostToUi post, CPa
     : m_observer(observer), m_post(std::move(post)), m_clock(std::move(clock)),
       m_liveness(std::make_shared<Liveness>())
 {
-    for (Slot& slot : m_slots)
-        slot.ring = std::make_unique<CPacketRing>(m_clock);
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        m_slots[i].ring = std::make_unique<CPacketRing>([this, i] { return RingSecond(i); });
     m_drainCall = [this, liveness = m_liveness] {
         if (liveness->alive)
             DrainAll();
@@ -182,7 +183,18 @@ void DeviceMonitor::PushBytes(int slot, const uint8_t* bytes, int count)
 {
     if (!IsValidSlot(slot) || count <= 0)
         return;
-    m_slots[slot].queue.Push(bytes, count, [this] { PostDrain(true); });
+    m_slots[slot].queue.Push(bytes, count, Now(), [this] { PostDrain(true); });
+}
+
+int64_t DeviceMonitor::Now() const
+{
+    return m_clock ? m_clock() : static_cast<int64_t>(std::time(nullptr));
+}
+
+int64_t DeviceMonitor::RingSecond(int slot) const
+{
+    const Slot& s = m_slots[slot];
+    return s.decoding ? s.arrivalSecond : Now();
 }
 
 void DeviceMonitor::PostDrain(bool paced)
@@ -218,14 +230,25 @@ void DeviceMonitor::DrainSlot(int slot)
     if (!IsValidSlot(slot))
         return;
     Slot& s = m_slots[slot];
-    const SlotByteQueue::Taken taken = s.queue.Take(s.taken.data());
+    const SlotByteQueue::Taken taken = s.queue.Take(s.taken.data(), s.marks.data());
     if (s.state != SlotState::Idle && !s.ending)
     {
         CPacketRing& ring = *s.ring;
-        s.stream.Feed(s.taken.data(), taken.count, [&](const uint8_t* frame5) {
-            ring.Decode(frame5);
-            m_observer.OnFrameDecoded(slot, ring);
-        });
+        // Each run of bytes is decoded in the second it arrived in: a frame
+        // is recorded in the second its last byte came, however late the
+        // GUI thread gets to it.
+        s.decoding = true;
+        for (int m = 0; m < taken.marks; ++m)
+        {
+            const int from = s.marks[m].offset;
+            const int to = m + 1 < taken.marks ? s.marks[m + 1].offset : taken.count;
+            s.arrivalSecond = s.marks[m].second;
+            s.stream.Feed(s.taken.data() + from, to - from, [&](const uint8_t* frame5) {
+                ring.Decode(frame5);
+                m_observer.OnFrameDecoded(slot, ring);
+            });
+        }
+        s.decoding = false;
         if (taken.gap)
         {
             s.stream.MarkGap(taken.gapFrames);

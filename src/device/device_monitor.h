@@ -178,6 +178,11 @@ private:
         // Frames from the bytes taken; a frame still arriving stays in it.
         FrameStream stream;
         std::array<uint8_t, SlotByteQueue::CAPACITY> taken{};
+        std::array<SlotByteQueue::ArrivalMark, SlotByteQueue::MAX_MARKS> marks{};
+        // While the taken bytes are decoded, the ring's clock shows the
+        // second they arrived in.
+        bool decoding = false;
+        int64_t arrivalSecond = 0;
     };
     // Shared with the posted calls, which may outlive the monitor.
     struct Liveness
@@ -197,6 +202,9 @@ private:
     void ChangeState(int slot, SlotState state);
     void NoteIdleSlots();
     bool IsValidSlot(int slot) const { return slot >= 0 && slot < SLOT_COUNT; }
+    // Calendar seconds: the injected clock, or the system's.
+    int64_t Now() const;
+    int64_t RingSecond(int slot) const;
 
     DeviceMonitorObserver& m_observer;
     PostToUi m_post;

@@ -1,5 +1,6 @@
 #include "device/slot_byte_queue.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "device/frame_stream.h"
@@ -12,7 +13,7 @@ bool SlotByteQueue::ShouldPostLocked()
     return true;
 }
 
-void SlotByteQueue::Push(const uint8_t* bytes, int count, const std::function<void()>& post)
+void SlotByteQueue::Push(const uint8_t* bytes, int count, int64_t second, const std::function<void()>& post)
 {
     if (count <= 0)
         return;
@@ -23,6 +24,8 @@ void SlotByteQueue::Push(const uint8_t* bytes, int count, const std::function<vo
             return;
         if (!m_gap && count <= CAPACITY - m_size)
         {
+            if (m_markCount == 0 || (m_marks[m_markCount - 1].second != second && m_markCount < MAX_MARKS))
+                m_marks[m_markCount++] = ArrivalMark{m_size, second};
             std::memcpy(m_bytes + m_size, bytes, static_cast<size_t>(count));
             m_size += count;
         }
@@ -49,14 +52,17 @@ void SlotByteQueue::MarkFailed(const std::function<void()>& post)
         post();
 }
 
-SlotByteQueue::Taken SlotByteQueue::Take(uint8_t* out)
+SlotByteQueue::Taken SlotByteQueue::Take(uint8_t* out, ArrivalMark* marks)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     Taken taken;
     m_posted = false;
     if (m_size > 0)
         std::memcpy(out, m_bytes, static_cast<size_t>(m_size));
+    std::copy(m_marks, m_marks + m_markCount, marks);
     taken.count = m_size;
+    taken.marks = m_markCount;
+    m_markCount = 0;
     taken.gap = m_gap;
     taken.gapFrames = m_gapFrames;
     m_size = 0;
@@ -75,6 +81,7 @@ void SlotByteQueue::Reopen()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_size = 0;
+    m_markCount = 0;
     m_gap = false;
     m_gapFrames = 0;
     m_closed = false;

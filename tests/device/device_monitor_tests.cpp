@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -427,27 +428,69 @@ TEST_F(Monitor, AFullQueueLosesWholeFramesAndNeverJoinsBytesAcrossTheGap)
 {
     monitor.SetState(0, SlotState::Live, 3);
     observer.changes.clear();
-    const std::string stream = FrameBytes(98, 100, 107);
+    // k whole frames and two bytes of frame k fill the queue to less than
+    // a piece of 15 bytes.
+    constexpr int k = SlotByteQueue::CAPACITY / 5 - 1;
+    const std::string stream = FrameBytes(98, 100, k + 6);
 
-    Push(0, stream.substr(0, 507));   // frames 0..100 and two bytes of 101
-    Push(0, stream.substr(507, 15));  // does not fit: the rest of 101, 102, 103, the start of 104
-    EXPECT_EQ(507, monitor.QueuedBytes(0));
+    Push(0, stream.substr(0, 5 * k + 2));
+    Push(0, stream.substr(5 * k + 2, 15));  // does not fit: the rest of k, k+1, k+2, the start of k+3
+    EXPECT_EQ(5 * k + 2, monitor.QueuedBytes(0));
     posted.RunAll();
-    EXPECT_EQ(4u, monitor.DroppedFrames(0)) << "101 (begun before the gap), 102, 103 and 104";
+    EXPECT_EQ(4u, monitor.DroppedFrames(0)) << "k (begun before the gap), k+1, k+2 and k+3";
     EXPECT_EQ(std::vector<int>{0}, observer.changes) << "the count is reported";
 
-    Push(0, stream.substr(522));  // the last three bytes of 104, then 105 and 106
+    Push(0, stream.substr(5 * k + 17));  // the last three bytes of k+3, then k+4 and k+5
     posted.RunAll();
     std::vector<int> expected;
-    for (int i = 0; i <= 100; ++i)
-        expected.push_back(i);
-    expected.push_back(105);
-    expected.push_back(106);
+    for (int i = 0; i < k; ++i)
+        expected.push_back(i & 0x7F);
+    expected.push_back((k + 4) & 0x7F);
+    expected.push_back((k + 5) & 0x7F);
     EXPECT_EQ(expected, observer.waves[0]);
 
     // A new session starts with no losses.
     monitor.CloseSlot(0);
     EXPECT_EQ(0u, monitor.DroppedFrames(0));
+}
+
+// Frames the GUI thread takes up late are recorded in the seconds they
+// arrived in, not all in the second they are decoded in.
+TEST(MonitorClock, FramesTakenLateAreRecordedInTheSecondsTheyArrivedIn)
+{
+    std::atomic<int64_t> now{100};
+    RecordingObserver observer;
+    PostedCalls posted;
+    DeviceMonitor monitor(observer, posted.Poster(), [&now] { return now.load(); });
+    observer.monitor = &monitor;
+    monitor.SetState(0, SlotState::Live, 3);
+    for (int second = 101; second <= 103; ++second)
+    {
+        now = second;
+        const std::string frames = FrameBytes(98, 100, 3, 3 * (second - 101));
+        monitor.PushBytes(0, reinterpret_cast<const uint8_t*>(frames.data()), static_cast<int>(frames.size()));
+    }
+    now = 107;
+    posted.RunAll();
+
+    const CPacketRing& ring = monitor.Ring(0);
+    ASSERT_EQ(3u, ring.Count());
+    EXPECT_EQ(103, ring.LastStoreTime());
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(static_cast<int>(3 * i), ring.Get(i)->Wave()) << "record " << i << " holds its second's first frame";
+}
+
+// A GUI thread held up for seconds (a loaded machine, a dialog being built)
+// finds every frame of a device at the line's fastest rate still queued.
+TEST_F(Monitor, AGuiThreadHeldUpForTwoSecondsLosesNoFrameAtTheFastestRate)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3, {"--baud", "19200", "--rate", "349"}));
+    ASSERT_EQ(ConnectResult::Connected, monitor.ConnectSlot(0, 3, BRIDGE_BAUD));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_FALSE(monitor.QueueHasGap(0));
+    posted.RunAll();
+    EXPECT_EQ(0u, monitor.DroppedFrames(0));
+    EXPECT_GT(observer.waves[0].size(), 500u);
 }
 
 TEST_F(Monitor, AReaderNeverWaitsForAStalledGuiThreadAndClosingStaysQuick)
@@ -457,7 +500,7 @@ TEST_F(Monitor, AReaderNeverWaitsForAStalledGuiThreadAndClosingStaysQuick)
 
     // Nothing posted is run: the queue fills, and the reader goes on reading,
     // dropping what does not fit.
-    ASSERT_TRUE(WaitFor([&] { return monitor.QueueHasGap(0); }));
+    ASSERT_TRUE(WaitFor([&] { return monitor.QueueHasGap(0); }, 15000));
     EXPECT_GT(monitor.QueuedBytes(0), SlotByteQueue::CAPACITY - READER_CHUNK);
     EXPECT_EQ(1, posted.Waiting()) << "one call for the whole batch";
     ASSERT_TRUE(monitor.IsReaderRunning(0));

@@ -1,6 +1,7 @@
 // The monitor's window stalls (its X server stopped for seconds at a time)
-// while four devices send 349 frames a second: the receive queues overflow.
-// Every record saved is one a device sent; frames are lost, never spliced.
+// while four devices send 349 frames a second, and the receive queues reach
+// their limit. Every second keeps its record, and every record saved is one
+// a device sent: frames are lost, never spliced.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -82,10 +83,11 @@ TEST_F(StalledWindow, SavesOnlyRecordsTheDevicesSent)
         SCOPED_TRACE(path);
         const SavedSession s = ReadSessionFile(path);
         ASSERT_TRUE(s.ok);
-        // One record a second while frames are taken in, from a little before
-        // the device was seen live: fewer records than seconds show that the
-        // window did stand still for whole seconds.
-        EXPECT_LT(s.records.size(), seconds[slot]) << s.records.size() << " records in " << seconds[slot] << " s";
+        // One record for every second from a little before the device was
+        // seen live, the seconds the window stood still included: their
+        // frames waited in the queue and keep the seconds they came in.
+        EXPECT_GE(s.records.size() + 1.5, seconds[slot]) << s.records.size() << " records in " << seconds[slot] << " s";
+        EXPECT_LE(s.records.size(), seconds[slot] + 3) << s.records.size() << " records in " << seconds[slot] << " s";
         ASSERT_GT(s.records.size(), 5u);
         for (size_t i = 0; i < s.records.size(); ++i)
         {

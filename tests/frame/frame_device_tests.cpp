@@ -305,7 +305,7 @@ TEST_F(DeviceSessions, EndSessionSavesAndStartsANewSessionInTheSameSlot)
     EXPECT_TRUE(frame->IsDetectionEnabled());
 }
 
-// Four devices at 349 frames a second and a window that stalls for 2.5 s at
+// Four devices at 349 frames a second and a window that stalls for 3.5 s at
 // a time, three times: the byte queues overflow. Every saved record is one
 // the devices sent (SpO2 88 or the start ramp's values, pulse 72, only the
 // beat flag); what was lost is counted and shown with the slot's label,
@@ -331,7 +331,7 @@ TEST_F(DeviceSessions, StalledWindowSavesOnlyRecordsTheDevicesSent)
     {
         // The stall itself: the GUI thread takes no event while the devices
         // go on sending.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
         const auto before = counts();
         ASSERT_TRUE(WaitFor(
             [&] {

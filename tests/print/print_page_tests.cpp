@@ -7,6 +7,7 @@
 #include <wx/gdicmn.h>
 
 #include "chart_print_source.h"
+#include "device/slot_byte_queue.h"
 #include "frame/spo2_frm.h"
 #include "print_fixture.h"
 
@@ -213,7 +214,7 @@ TEST_F(PrintTest, TheMainFramePrintsTheFramesLostOfItsDevice)
     frame->SetSlotState(2, SlotState::Live);
     // Twice what the queue holds arrives before the window takes any of it.
     std::string bytes;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 2 * SlotByteQueue::CAPACITY / 5; ++i)
         bytes += std::string{char(0x85), char(i & 0x7F), char(0x03), char(72), char(88)};
     frame->Monitor().PushBytes(2, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
     frame->Monitor().DrainSlot(2);
