@@ -6,26 +6,23 @@
 #include <thread>
 #include <utility>
 
-#include "device/threaded_serial_port.h"
+#include "device/serial_port.h"
 
 namespace
 {
-// A drain is posted no sooner than this after the last one began: four
-// devices at the line's fastest rate then wake the GUI thread at most 500
-// times a second, each drain taking the frames of all of them, instead of
-// once per frame. Well inside the latency a live view allows.
-constexpr std::chrono::nanoseconds MIN_DRAIN_INTERVAL = std::chrono::milliseconds(2);
-
-int64_t SteadyNanoseconds()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+// The reading thread waits no sooner than this after its last wake, and
+// posts at most one drain per wake: four devices at the line's fastest rate
+// wake it and the GUI thread at most 500 times a second each, instead of
+// once per frame, each drain taking the frames of all of them. Well inside
+// the latency a live view allows.
+constexpr std::chrono::nanoseconds MIN_READ_INTERVAL = std::chrono::milliseconds(2);
 } // namespace
 
 DeviceMonitor::DeviceMonitor(DeviceMonitorObserver& observer, PostToUi post, CPacketRing::Clock clock)
     : m_observer(observer), m_post(std::move(post)), m_clock(std::move(clock)),
-      m_liveness(std::make_shared<Liveness>())
+      m_liveness(std::make_shared<Liveness>()),
+      m_reading([this](int slot, long count, const uint8_t* bytes) { OnPortBytes(slot, count, bytes); },
+                MIN_READ_INTERVAL)
 {
     for (int i = 0; i < SLOT_COUNT; ++i)
         m_slots[i].ring = std::make_unique<CPacketRing>([this, i] { return RingSecond(i); });
@@ -39,10 +36,11 @@ DeviceMonitor::~DeviceMonitor()
 {
     m_liveness->alive = false;
     StopDetection();
-    for (Slot& slot : m_slots)
+    for (int i = 0; i < SLOT_COUNT; ++i)
     {
-        slot.queue.Close();
-        slot.reader.reset();
+        m_slots[i].queue.Close();
+        m_reading.Remove(i);
+        m_slots[i].serial.reset();
     }
 }
 
@@ -118,7 +116,7 @@ bool DeviceMonitor::SlotNamesPort(int port) const
 {
     for (const Slot& s : m_slots)
     {
-        if ((s.state != SlotState::Idle || s.reader) && s.port == port)
+        if ((s.state != SlotState::Idle || s.serial) && s.port == port)
             return true;
     }
     return false;
@@ -154,21 +152,15 @@ ConnectResult DeviceMonitor::ConnectSlot(int slot, int port, int baud)
     if (!IsValidSlot(slot))
         return ConnectResult::Refused;
     Slot& s = m_slots[slot];
-    if (s.state != SlotState::Idle || s.reader)
+    if (s.state != SlotState::Idle || s.serial)
         return ConnectResult::Refused;
 
     s.queue.Reopen();
     s.stream.Reset();
-    s.reader = std::make_unique<CThreadedSerialPort>(
-        port, baud, 8, ODDPARITY, ONESTOPBIT, [this, slot](long count, uint8_t* bytes) {
-            if (count < 0)
-                m_slots[slot].queue.MarkFailed([this] { PostDrain(); });
-            else
-                PushBytes(slot, bytes, static_cast<int>(count));
-        });
-    if (!s.reader->IsOpen())
+    s.serial = std::make_unique<CSerialPort>(port, baud, 8, ODDPARITY, ONESTOPBIT);
+    if (!s.serial->IsOpen() || !m_reading.Add(slot, *s.serial))
     {
-        s.reader.reset();
+        s.serial.reset();
         m_observer.OnConnectFailed(port);
         return ConnectResult::PortNotOpened;
     }
@@ -179,11 +171,19 @@ ConnectResult DeviceMonitor::ConnectSlot(int slot, int port, int baud)
     return ConnectResult::Connected;
 }
 
+void DeviceMonitor::OnPortBytes(int slot, long count, const uint8_t* bytes)
+{
+    if (count < 0)
+        m_slots[slot].queue.MarkFailed([this] { PostDrain(); });
+    else
+        PushBytes(slot, bytes, static_cast<int>(count));
+}
+
 void DeviceMonitor::PushBytes(int slot, const uint8_t* bytes, int count)
 {
     if (!IsValidSlot(slot) || count <= 0)
         return;
-    m_slots[slot].queue.Push(bytes, count, Now(), [this] { PostDrain(true); });
+    m_slots[slot].queue.Push(bytes, count, Now(), [this] { PostDrain(); });
 }
 
 int64_t DeviceMonitor::Now() const
@@ -197,22 +197,12 @@ int64_t DeviceMonitor::RingSecond(int slot) const
     return s.decoding ? s.arrivalSecond : Now();
 }
 
-void DeviceMonitor::PostDrain(bool paced)
+void DeviceMonitor::PostDrain()
 {
     // One call takes every slot's bytes: while one is on its way, a frame of
     // any slot needs no call of its own.
-    if (m_drainPosted.exchange(true))
-        return;
-    // The reader waits rather than the GUI thread: a wait there would cost
-    // the GUI thread a second wake. Its own bytes meanwhile wait in the
-    // port, the other slots' in their queues, for the same drain.
-    if (paced)
-    {
-        const int64_t wait = m_lastDrainNs.load() + MIN_DRAIN_INTERVAL.count() - SteadyNanoseconds();
-        if (wait > 0)
-            std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
-    }
-    m_post(m_drainCall);
+    if (!m_drainPosted.exchange(true))
+        m_post(m_drainCall);
 }
 
 void DeviceMonitor::DrainAll()
@@ -220,7 +210,6 @@ void DeviceMonitor::DrainAll()
     // Cleared before any queue is taken: bytes pushed from now on either
     // are taken below or post a new call.
     m_drainPosted = false;
-    m_lastDrainNs = SteadyNanoseconds();
     for (int i = 0; i < SLOT_COUNT; ++i)
         DrainSlot(i);
 }
@@ -255,7 +244,7 @@ void DeviceMonitor::DrainSlot(int slot)
             m_observer.OnSlotChanged(slot);
         }
     }
-    if (s.queue.HasFailed() && s.reader)
+    if (s.queue.HasFailed() && s.serial)
         OnPortFailed(slot);
 }
 
@@ -274,7 +263,7 @@ void DeviceMonitor::TakeUpFailedPorts()
 {
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
-        if (m_slots[i].reader && m_slots[i].queue.HasFailed())
+        if (m_slots[i].serial && m_slots[i].queue.HasFailed())
             PostDrain();
     }
 }
@@ -287,12 +276,13 @@ void DeviceMonitor::CloseSlot(int slot)
     // saving: the ending slot stays non-Idle until then, so no new device
     // takes it.
     Slot& s = m_slots[slot];
-    if (s.reader || s.state != SlotState::Idle)
+    if (s.serial || s.state != SlotState::Idle)
     {
         m_closing = true;
         s.ending = true;
         s.queue.Close();
-        s.reader.reset();
+        m_reading.Remove(slot);
+        s.serial.reset();
         m_observer.OnSessionEnded(slot, *s.ring, s.port);
         s.ring->Clear();
         // Bytes left over belong to the ended session, not to the next device.
@@ -308,7 +298,7 @@ void DeviceMonitor::CloseSlot(int slot)
 
 void DeviceMonitor::EndSession(int slot)
 {
-    if (!IsValidSlot(slot) || !m_slots[slot].reader)
+    if (!IsValidSlot(slot) || !m_slots[slot].serial)
         return;
     const int port = m_slots[slot].port;
     const int baud = m_slots[slot].baud;
@@ -328,10 +318,11 @@ void DeviceMonitor::StopReading()
 {
     StopDetection();
     m_detectionEnabled = false;
-    for (Slot& slot : m_slots)
+    for (int i = 0; i < SLOT_COUNT; ++i)
     {
-        slot.queue.Close();
-        slot.reader.reset();
+        m_slots[i].queue.Close();
+        m_reading.Remove(i);
+        m_slots[i].serial.reset();
     }
 }
 
@@ -381,5 +372,5 @@ void DeviceMonitor::ReplaceRing(int slot, std::unique_ptr<CPacketRing> ring)
 
 bool DeviceMonitor::IsReaderRunning(int slot) const
 {
-    return IsValidSlot(slot) && m_slots[slot].reader && m_slots[slot].reader->IsRunning();
+    return IsValidSlot(slot) && m_slots[slot].serial && m_reading.IsReading(slot);
 }

@@ -12,9 +12,10 @@
 #include "device/frame_stream.h"
 #include "device/oxi_packet.h"
 #include "device/packet_ring.h"
+#include "device/port_reading_thread.h"
 #include "device/slot_byte_queue.h"
 
-class CThreadedSerialPort;
+class CSerialPort;
 
 constexpr int SLOT_COUNT = 4;
 
@@ -71,12 +72,12 @@ public:
     virtual void OnPortNotice(const PortNotice&) {}
 };
 
-// The owner of the four device slots, without a window: per slot the reader
-// thread on its serial port, the byte queue between that thread and the GUI
-// thread, the record ring and the state; and the detection thread that finds
-// new devices while a slot is Idle.
+// The owner of the four device slots, without a window: per slot the serial
+// port, the byte queue between the reading thread and the GUI thread, the
+// record ring and the state; the one thread that reads every slot's port;
+// and the detection thread that finds new devices while a slot is Idle.
 //
-// The data path: a reader thread pushes what its port delivers into the
+// The data path: the reading thread pushes what a port delivers into the
 // slot's queue and, once a whole frame is there, posts a call to the GUI
 // thread unless one is on its way already; the call takes every slot's
 // queue. The reader never waits: when the queue is full, pieces are dropped
@@ -147,7 +148,7 @@ public:
     const CPacketRing& Ring(int slot) const { return *m_slots[slot].ring; }
     // Puts ring in the slot's place (tests: a ring on a test clock).
     void ReplaceRing(int slot, std::unique_ptr<CPacketRing> ring);
-    bool HasReader(int slot) const { return m_slots[slot].reader != nullptr; }
+    bool HasReader(int slot) const { return m_slots[slot].serial != nullptr; }
     bool IsReaderRunning(int slot) const;
     // Bytes waiting in the slot's queue (tests).
     int QueuedBytes(int slot) const { return m_slots[slot].queue.Size(); }
@@ -168,7 +169,8 @@ private:
     struct Slot
     {
         SlotByteQueue queue;
-        std::unique_ptr<CThreadedSerialPort> reader;
+        // Open while a session reads it (and until its ending has closed it).
+        std::unique_ptr<CSerialPort> serial;
         std::unique_ptr<CPacketRing> ring;
         SlotState state = SlotState::Idle;
         int port = 0;
@@ -192,12 +194,12 @@ private:
 
     void StartDetection();
     void StopDetection();
-    // paced: called on a reader thread, which waits for the rest of
-    // MIN_DRAIN_INTERVAL after the last drain began before it posts.
-    void PostDrain(bool paced = false);
+    void PostDrain();
     void OnConnectRequest(int port, int baud);
     bool SlotNamesPort(int port) const;
     void OnPortFailed(int slot);
+    // The reading thread's sink.
+    void OnPortBytes(int slot, long count, const uint8_t* bytes);
     void TakeUpFailedPorts();
     void ChangeState(int slot, SlotState state);
     void NoteIdleSlots();
@@ -211,12 +213,12 @@ private:
     CPacketRing::Clock m_clock;
     std::shared_ptr<Liveness> m_liveness;
     std::array<Slot, SLOT_COUNT> m_slots;
+    // After the slots: it stops before their ports close.
+    PortReadingThread m_reading;
     // Made once, so that posting it allocates nothing on our side.
     std::function<void()> m_drainCall;
     // m_drainCall is posted and has not begun yet.
     std::atomic<bool> m_drainPosted{false};
-    // When the last drain began, in steady_clock nanoseconds.
-    std::atomic<int64_t> m_lastDrainNs{0};
     bool m_detectionEnabled = false;
     // A session is ending: port failures wait until it has.
     bool m_closing = false;

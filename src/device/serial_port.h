@@ -19,37 +19,6 @@ constexpr int EVENPARITY = 2;
 constexpr int ONESTOPBIT = 0;
 constexpr int TWOSTOPBITS = 2;
 
-// A stop request that one thread raises and another waits for inside
-// CSerialPort::WaitForInput. Once raised it stays raised.
-//
-// Thread rules: Raise and IsRaised from any thread.
-class CStopSignal
-{
-public:
-    CStopSignal();
-    ~CStopSignal();
-    CStopSignal(const CStopSignal&) = delete;
-    CStopSignal& operator=(const CStopSignal&) = delete;
-
-    bool IsValid() const { return m_readFd >= 0; }
-    void Raise();
-    bool IsRaised() const { return m_raised.load(); }
-
-private:
-    friend class CSerialPort;
-    int m_readFd = -1;
-    int m_writeFd = -1;
-    std::atomic<bool> m_raised{false};
-};
-
-enum class PortWait
-{
-    Readable,   // bytes are waiting
-    Stopped,    // the stop signal was raised
-    Failed,     // the port hung up or reported an error: it will deliver nothing more
-    WaitError,  // the wait itself failed; the port may still be fine
-};
-
 // A serial port opened with fixed line settings, read without waiting.
 //
 // A port that another program uses is not touched at all: a live UUCP lock
@@ -64,7 +33,7 @@ enum class PortWait
 //
 // Thread rules: Open and Close belong to the owner and must not run while
 // another thread uses the port. Read may be called from any thread; calls
-// are serialised by the port's lock. WaitForInput is for one thread at a time.
+// are serialised by the port's lock.
 class CSerialPort
 {
 public:
@@ -89,10 +58,6 @@ public:
     int Read(uint8_t* buffer, int maxBytes);
     virtual void Close();
 
-    // Blocks until bytes are waiting, the port fails, or stop is raised.
-    PortWait WaitForInput(const CStopSignal& stop);
-
-protected:
     // Read that also tells whether the port has failed (device gone).
     int ReadChecked(uint8_t* buffer, int maxBytes, bool* failed);
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -105,38 +104,6 @@ bool ApplyLineSettings(int fd, int baud, int byteSize, int parity, int stopBits)
            cfgetospeed(&back) == speed;
 }
 } // namespace
-
-CStopSignal::CStopSignal()
-{
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0)
-    {
-        m_readFd = fds[0];
-        m_writeFd = fds[1];
-    }
-}
-
-CStopSignal::~CStopSignal()
-{
-    if (m_readFd >= 0)
-        close(m_readFd);
-    if (m_writeFd >= 0)
-        close(m_writeFd);
-}
-
-void CStopSignal::Raise()
-{
-    if (m_raised.exchange(true))
-        return;
-    if (m_writeFd >= 0)
-    {
-        // The byte is never read, so the pipe stays readable for every later wait.
-        const char one = 1;
-        while (write(m_writeFd, &one, 1) < 0 && errno == EINTR)
-        {
-        }
-    }
-}
 
 CSerialPort::CSerialPort(int portNumber, int baud, int byteSize, int parity, int stopBits)
 {
@@ -257,25 +224,4 @@ void CSerialPort::Close()
     close(m_fd);
     m_fd = -1;
     m_uucpLock.Release();
-}
-
-PortWait CSerialPort::WaitForInput(const CStopSignal& stop)
-{
-    if (!m_open || !stop.IsValid())
-        return PortWait::Failed;
-    pollfd fds[2] = {{m_fd, POLLIN, 0}, {stop.m_readFd, POLLIN, 0}};
-    for (;;)
-    {
-        if (poll(fds, 2, -1) >= 0)
-            break;
-        if (errno != EINTR)
-            return PortWait::WaitError;
-    }
-    if (fds[1].revents != 0)
-        return PortWait::Stopped;
-    // A hang-up stays signalled and a hung-up pseudo-terminal also reports
-    // POLLIN with nothing to read, so it must win over readable.
-    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-        return PortWait::Failed;
-    return PortWait::Readable;
 }

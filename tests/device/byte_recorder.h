@@ -1,80 +1,74 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "device/threaded_serial_port.h"
+#include "device/port_reading_thread.h"
+#include "device/serial_port.h"
 
-// Records what a reader thread delivers, with the thread it came on.
-// Optionally blocks inside the call the way a consumer with a full buffer
-// does, until the reader is being stopped.
+// Records what a reading thread delivers.
 class ByteRecorder
 {
 public:
-    struct Delivery
-    {
-        long count;
-        std::string bytes;
-        bool hadData;
-        std::thread::id thread;
-    };
-
-    void Record(long count, const void* bytes)
-    {
-        Delivery d{count, {}, bytes != nullptr, std::this_thread::get_id()};
-        if (count > 0)
-            d.bytes.assign(static_cast<const char*>(bytes), static_cast<size_t>(count));
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_deliveries.push_back(d);
-        }
-        if (blockInHandler)
-        {
-            handlerBlocked = true;
-            // The consumer's wait for buffer space, as the frame does it.
-            while (!CThreadedSerialPort::IsCurrentThreadStopping())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            sawStopping = true;
-        }
-    }
-
-    CThreadedSerialPort::Sink Sink()
-    {
-        return [this](long count, uint8_t* bytes) { Record(count, bytes); };
-    }
-
-    std::vector<Delivery> Deliveries() const
+    void Record(long count, const uint8_t* bytes)
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        return m_deliveries;
+        if (count < 0)
+            ++m_failures;
+        else
+            m_bytes.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
     }
 
-    std::vector<long> Counts() const
+    PortReadingThread::Sink Sink()
     {
-        std::vector<long> counts;
-        for (const auto& d : Deliveries())
-            counts.push_back(d.count);
-        return counts;
+        return [this](int, long count, const uint8_t* bytes) { Record(count, bytes); };
     }
 
     // All data bytes delivered so far, in order.
     std::string Bytes() const
     {
-        std::string all;
-        for (const auto& d : Deliveries())
-            all += d.bytes;
-        return all;
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_bytes;
     }
 
-    std::atomic<bool> blockInHandler{false};
-    std::atomic<bool> handlerBlocked{false};
-    std::atomic<bool> sawStopping{false};
+    // Failures delivered so far.
+    int Failures() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_failures;
+    }
 
 private:
     mutable std::mutex m_lock;
-    std::vector<Delivery> m_deliveries;
+    std::string m_bytes;
+    int m_failures = 0;
+};
+
+// A serial port opened as the monitor opens a device's, read on a reading
+// thread of its own, everything it delivers recorded.
+class RecordedPort
+{
+public:
+    explicit RecordedPort(int port) : m_serial(port, 19200, 8, ODDPARITY, ONESTOPBIT)
+    {
+        if (m_serial.IsOpen())
+            m_reading.Add(0, m_serial);
+    }
+
+    bool IsRunning() const { return m_reading.IsReading(0); }
+    std::string Bytes() const { return recorder.Bytes(); }
+    void Close()
+    {
+        m_reading.Remove(0);
+        m_serial.Close();
+    }
+
+    ByteRecorder recorder;
+
+private:
+    CSerialPort m_serial;
+    // Last: its thread ends before the port closes.
+    PortReadingThread m_reading{recorder.Sink(), std::chrono::milliseconds(0)};
 };

@@ -16,7 +16,7 @@
 
 #include "detection_test_support.h"
 #include "device/device_monitor.h"
-#include "device/threaded_serial_port.h"
+#include "device/port_reading_thread.h"
 #include "pty_pair.h"
 #include "wire_frames.h"
 #include "test_support.h"
@@ -400,24 +400,6 @@ TEST_F(Monitor, EveryFrameIsDecodedAsSoonAsItIsWholeAndTheStateFollowsTheAlarm)
     posted.RunAll();
     EXPECT_EQ(12, observer.waves[0].back());
     EXPECT_EQ(SlotState::Live, monitor.State(0));
-}
-
-// A frame pushed right after a drain began is posted only once 2 ms have
-// passed since: a fast stream wakes the GUI thread at most 500 times a
-// second, each drain taking every frame that arrived meanwhile.
-TEST_F(Monitor, AFrameRightAfterADrainIsPostedOnceTheIntervalHasPassed)
-{
-    using Clock = std::chrono::steady_clock;
-    monitor.SetState(0, SlotState::Live, 3);
-    Push(0, FrameBytes(98, 100, 1, 0));
-    EXPECT_EQ(1, posted.Waiting()) << "the first frame is posted at once";
-    const Clock::time_point drained = Clock::now();
-    posted.RunAll();
-    Push(0, FrameBytes(98, 100, 1, 1));
-    EXPECT_GE(Clock::now() - drained, std::chrono::microseconds(1900));
-    EXPECT_EQ(1, posted.Waiting());
-    posted.RunAll();
-    EXPECT_EQ((std::vector<int>{0, 1}), observer.waves[0]);
 }
 
 // The queue is full when a piece arrives that holds the rest of a frame

@@ -11,7 +11,6 @@
 
 #include "byte_recorder.h"
 #include "device/oxi_packet.h"
-#include "device/threaded_serial_port.h"
 #include "oximeter_sim/frame_encoder.h"
 #include "oximeter_sim/sim_scenario.h"
 #include "pty_pair.h"
@@ -36,8 +35,8 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &st) == 0;
 }
 
-// A simulator on COM<port> of a fresh port directory, read through the
-// program's own threaded serial port.
+// A simulator on COM<port> of a fresh port directory, read as the program
+// reads a device's port.
 struct SimOnPort
 {
     static constexpr int PORT = 7;
@@ -47,7 +46,7 @@ struct SimOnPort
         args.insert(args.end(), {"--port-dir", dir.Path(), "--port", std::to_string(PORT)});
         if (!sim.Start(args) || !sim.WaitForLine("ready"))
             return false;
-        reader = std::make_unique<CThreadedSerialPort>(PORT, 19200, 8, ODDPARITY, ONESTOPBIT, recorder.Sink());
+        reader = std::make_unique<RecordedPort>(PORT);
         return reader->IsRunning();
     }
 
@@ -55,7 +54,7 @@ struct SimOnPort
     {
         std::vector<OxiPacket> packets;
         WaitFor([&] {
-            packets = DecodeAll(recorder.Bytes());
+            packets = DecodeAll(reader->Bytes());
             return packets.size() >= n;
         });
         return packets;
@@ -63,8 +62,7 @@ struct SimOnPort
 
     PortDir dir;
     SimProcess sim;
-    ByteRecorder recorder;
-    std::unique_ptr<CThreadedSerialPort> reader;
+    std::unique_ptr<RecordedPort> reader;
 };
 } // namespace
 
@@ -319,7 +317,7 @@ TEST(OximeterSim, MidFrameStartResynchronises)
     ASSERT_TRUE(s.Start({"--mid-frame", "--spo2", "94"}));
     const auto packets = s.WaitForFrames(5);
     ASSERT_GE(packets.size(), 5u);
-    const std::string bytes = s.recorder.Bytes();
+    const std::string bytes = s.reader->Bytes();
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(0, static_cast<uint8_t>(bytes[0]) & 0x80) << "the stream starts inside a frame";
     for (const auto& p : packets)
@@ -332,12 +330,9 @@ TEST(OximeterSim, UnplugHangsUpTheReader)
     ASSERT_TRUE(s.Start({"--unplug-after", "0.5"}));
     ASSERT_TRUE(s.sim.WaitForLine("unplugged"));
     ASSERT_TRUE(WaitFor([&] { return !s.reader->IsRunning(); }));
-    EXPECT_TRUE(s.reader->HasFailed());
-    const auto counts = s.recorder.Counts();
-    ASSERT_FALSE(counts.empty());
-    EXPECT_EQ(-1, counts.back());
-    EXPECT_EQ(1, std::count(counts.begin(), counts.end(), -1L));
-    EXPECT_FALSE(DecodeAll(s.recorder.Bytes()).empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(1, s.reader->recorder.Failures());
+    EXPECT_FALSE(DecodeAll(s.reader->Bytes()).empty());
     EXPECT_FALSE(Exists(s.dir.Path() + "/COM7"));
     EXPECT_EQ(0, s.sim.WaitForExit());
 }
@@ -360,12 +355,11 @@ TEST(OximeterSim, ClockFromOpenStartsOverAtEveryOpen)
     for (int open = 1; open <= 2; ++open)
     {
         SCOPED_TRACE(open);
-        ByteRecorder recorder;
-        CThreadedSerialPort reader(7, 19200, 8, ODDPARITY, ONESTOPBIT, recorder.Sink());
+        RecordedPort reader(7);
         ASSERT_TRUE(reader.IsRunning());
         std::vector<OxiPacket> packets;
         ASSERT_TRUE(WaitFor([&] {
-            packets = DecodeAll(recorder.Bytes());
+            packets = DecodeAll(reader.Bytes());
             return !packets.empty() && packets.back().Spo2() == 80;
         })) << "the clock does not run while the port is open";
         EXPECT_EQ(98, packets.front().Spo2());
@@ -383,14 +377,14 @@ TEST(OximeterSim, SilentDeviceKeepsThePortOpen)
     // Bytes already on their way may still land; then nothing more comes.
     std::string before;
     WaitFor([&] {
-        const std::string now = s.recorder.Bytes();
+        const std::string now = s.reader->Bytes();
         const bool settled = !now.empty() && now == before;
         before = now;
         return settled;
     });
-    EXPECT_FALSE(WaitFor([&] { return s.recorder.Bytes() != before; }, 300)) << "a silent device sends nothing";
+    EXPECT_FALSE(WaitFor([&] { return s.reader->Bytes() != before; }, 300)) << "a silent device sends nothing";
     EXPECT_TRUE(s.reader->IsRunning());
-    EXPECT_FALSE(s.reader->HasFailed());
+    EXPECT_EQ(0, s.reader->recorder.Failures());
     EXPECT_TRUE(Exists(s.dir.Path() + "/COM7"));
 }
 
@@ -400,8 +394,8 @@ TEST(OximeterSim, SpellOfSilenceEndsAndFramesComeAgain)
     ASSERT_TRUE(s.Start({"--silent-after", "0.3", "--silent-for", "0.5"}));
     ASSERT_TRUE(s.sim.WaitForLine("silent"));
     ASSERT_TRUE(s.sim.WaitForLine("sending"));
-    const std::string before = s.recorder.Bytes();
-    EXPECT_TRUE(WaitFor([&] { return s.recorder.Bytes().size() > before.size() + 50; }));
+    const std::string before = s.reader->Bytes();
+    EXPECT_TRUE(WaitFor([&] { return s.reader->Bytes().size() > before.size() + 50; }));
     EXPECT_TRUE(s.reader->IsRunning());
 }
 

@@ -14,8 +14,6 @@
 
 #include "device/port_map.h"
 #include "device/serial_port.h"
-#include "device/threaded_serial_port.h"
-#include "byte_recorder.h"
 #include "pty_pair.h"
 #include "test_support.h"
 
@@ -159,10 +157,6 @@ TEST(SerialPort, IsExclusive)
 
     CSerialPort second(12, 4800, 8, ODDPARITY, ONESTOPBIT);
     EXPECT_FALSE(second.IsOpen());
-    ByteRecorder recorder;
-    CThreadedSerialPort reader(12, 4800, 8, ODDPARITY, ONESTOPBIT, recorder.Sink());
-    EXPECT_FALSE(reader.IsOpen());
-    EXPECT_FALSE(reader.IsRunning());
 
     // A process without root rights is kept out by the tty's exclusive mode.
     ASSERT_EQ(0, chmod(link.pty.SlavePath().c_str(), 0666));
@@ -221,138 +215,4 @@ TEST(SerialPort, ReadsOnlyWhatIsWaiting)
     ASSERT_TRUE(link.pty.Write("stale"));
     ASSERT_TRUE(port.Open(MakePortName(9), 19200, 8, ODDPARITY, ONESTOPBIT));
     EXPECT_EQ(0, port.Read(buf, sizeof buf));
-}
-
-std::unique_ptr<CThreadedSerialPort> MakeReader(int port, ByteRecorder& recorder)
-{
-    return std::make_unique<CThreadedSerialPort>(port, 19200, 8, ODDPARITY, ONESTOPBIT, recorder.Sink());
-}
-
-TEST(ThreadedSerialPort, DeliversWaitingBytesInChunksOf16)
-{
-    LinkedPty link(10);
-    ByteRecorder recorder;
-    auto reader = MakeReader(10, recorder);
-    ASSERT_TRUE(reader->IsOpen());
-    ASSERT_TRUE(reader->IsRunning());
-    EXPECT_EQ(10, reader->GetPortNumber());
-
-    const struct
-    {
-        int bytes;
-        std::vector<long> chunks;
-    } cases[] = {
-        {40, {16, 16, 8}},
-        {32, {16, 16, 0}},
-        {16, {16, 0}},
-        {5, {5}},
-    };
-    std::vector<long> expectCounts;
-    std::string expectBytes;
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.bytes);
-        const std::string sent = Pattern(c.bytes);
-        ASSERT_TRUE(link.pty.Write(sent));
-        expectCounts.insert(expectCounts.end(), c.chunks.begin(), c.chunks.end());
-        expectBytes += sent;
-        EXPECT_TRUE(WaitFor([&] { return recorder.Counts().size() >= expectCounts.size(); }));
-        EXPECT_EQ(expectCounts, recorder.Counts());
-    }
-    EXPECT_EQ(expectBytes, recorder.Bytes());
-    for (const auto& d : recorder.Deliveries())
-        EXPECT_NE(std::this_thread::get_id(), d.thread) << "bytes come on the reader thread";
-}
-
-TEST(ThreadedSerialPort, HangUpGivesExactlyOneFailure)
-{
-    LinkedPty link(11);
-    ByteRecorder recorder;
-    auto reader = MakeReader(11, recorder);
-    ASSERT_TRUE(reader->IsRunning());
-    ASSERT_TRUE(link.pty.Write("abc"));
-    ASSERT_TRUE(WaitFor([&] { return recorder.Bytes() == "abc"; }));
-
-    link.pty.CloseMaster();
-    ASSERT_TRUE(WaitFor([&] { return !reader->IsRunning(); }));
-    EXPECT_TRUE(reader->HasFailed());
-    const auto all = recorder.Deliveries();
-    ASSERT_EQ(2u, all.size());
-    EXPECT_EQ(-1, all[1].count);
-    EXPECT_FALSE(all[1].hadData) << "a failure carries no data";
-
-    const auto start = Clock::now();
-    reader.reset();
-    EXPECT_LT(MillisSince(start), 500);
-    EXPECT_EQ(2u, recorder.Deliveries().size());
-}
-
-TEST(ThreadedSerialPort, DeletingEndsTheThreadPromptly)
-{
-    LinkedPty link(13);
-    ByteRecorder recorder;
-    for (bool withTraffic : {false, true})
-    {
-        SCOPED_TRACE(withTraffic ? "after traffic" : "idle");
-        auto reader = MakeReader(13, recorder);
-        ASSERT_TRUE(reader->IsRunning());
-        if (withTraffic)
-        {
-            ASSERT_TRUE(link.pty.Write("hello"));
-            ASSERT_TRUE(WaitFor([&] { return recorder.Bytes().find("hello") != std::string::npos; }));
-        }
-        const size_t before = recorder.Deliveries().size();
-        const auto start = Clock::now();
-        reader.reset();
-        EXPECT_LT(MillisSince(start), 500);
-        // Nothing is delivered after deletion, not even a failure.
-        ASSERT_TRUE(link.pty.Write("late"));
-        EXPECT_EQ(before, recorder.Deliveries().size());
-        // The port is free again.
-        CSerialPort probe(13, 4800, 8, ODDPARITY, ONESTOPBIT);
-        EXPECT_TRUE(probe.IsOpen());
-    }
-}
-
-TEST(ThreadedSerialPort, DeletingWakesASinkWaitingForBufferSpace)
-{
-    LinkedPty link(14);
-    ByteRecorder recorder;
-    recorder.blockInHandler = true;
-    EXPECT_FALSE(CThreadedSerialPort::IsCurrentThreadStopping());
-    auto reader = MakeReader(14, recorder);
-    ASSERT_TRUE(link.pty.Write(Pattern(20)));
-    ASSERT_TRUE(WaitFor([&] { return recorder.handlerBlocked.load(); }));
-    EXPECT_FALSE(reader->IsStopping());
-
-    const auto start = Clock::now();
-    reader.reset();
-    EXPECT_LT(MillisSince(start), 1000);
-    EXPECT_TRUE(recorder.sawStopping);
-    // The stop came between chunks: the rest of the bytes are not delivered.
-    EXPECT_EQ(std::vector<long>{16}, recorder.Counts());
-}
-
-TEST(ThreadedSerialPort, CloseStopsTheThreadBeforeClosingThePort)
-{
-    LinkedPty link(16);
-    ByteRecorder recorder;
-    auto reader = MakeReader(16, recorder);
-    ASSERT_TRUE(reader->IsRunning());
-    reader->Close();
-    EXPECT_FALSE(reader->IsRunning());
-    EXPECT_FALSE(reader->IsOpen());
-    EXPECT_FALSE(reader->HasFailed());
-    EXPECT_TRUE(recorder.Deliveries().empty());
-}
-
-TEST(ThreadedSerialPort, PortThatDoesNotOpenStartsNoThread)
-{
-    PortDir dir;
-    ByteRecorder recorder;
-    auto reader = MakeReader(15, recorder);
-    EXPECT_FALSE(reader->IsOpen());
-    EXPECT_FALSE(reader->IsRunning());
-    EXPECT_EQ(15, reader->GetPortNumber());
-    EXPECT_TRUE(recorder.Deliveries().empty());
 }

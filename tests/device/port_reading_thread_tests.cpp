@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device/port_reading_thread.h"
+#include "device/serial_port.h"
+#include "pty_pair.h"
+#include "test_support.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr auto INTERVAL = std::chrono::milliseconds(2);
+
+// What the reading thread delivered, per slot.
+class Deliveries
+{
+public:
+    void Record(int slot, long count, const uint8_t* bytes)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (count < 0)
+            ++m_failures[slot];
+        else
+            m_bytes[slot].append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+        ++m_calls;
+    }
+    std::string Bytes(int slot) const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto it = m_bytes.find(slot);
+        return it == m_bytes.end() ? std::string() : it->second;
+    }
+    int Failures(int slot) const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto it = m_failures.find(slot);
+        return it == m_failures.end() ? 0 : it->second;
+    }
+    int Calls() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_calls;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::map<int, std::string> m_bytes;
+    std::map<int, int> m_failures;
+    int m_calls = 0;
+};
+
+// Pseudo-terminals linked as COM1.., each opened as a serial port.
+struct Ports
+{
+    explicit Ports(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            ptys.push_back(std::make_unique<PtyPair>());
+            EXPECT_TRUE(dir.Link(i + 1, ptys[i]->SlavePath()));
+            serial.push_back(std::make_unique<CSerialPort>(i + 1, 19200, 8, ODDPARITY, ONESTOPBIT));
+            EXPECT_TRUE(serial[i]->IsOpen()) << i;
+        }
+    }
+    PortDir dir;
+    std::vector<std::unique_ptr<PtyPair>> ptys;
+    std::vector<std::unique_ptr<CSerialPort>> serial;
+};
+} // namespace
+
+// One thread reads every port, each port's bytes in order; a hang-up is
+// reported once, for its own slot, and the other ports go on.
+TEST(PortReadingThread, ReadsEveryPortInOrderAndAHangUpEndsOnlyItsOwn)
+{
+    Ports ports(3);
+    Deliveries got;
+    PortReadingThread reading([&](int slot, long count, const uint8_t* bytes) { got.Record(slot, count, bytes); },
+                              INTERVAL);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(reading.Add(i, *ports.serial[i]));
+    EXPECT_FALSE(reading.Add(1, *ports.serial[0])) << "a slot holds one port";
+
+    std::string sent[3];
+    for (int round = 0; round < 20; ++round)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::string piece = std::string(1 + round % 7, char('a' + i)) + std::to_string(round);
+            sent[i] += piece;
+            ASSERT_TRUE(ports.ptys[i]->Write(piece));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(700));
+    }
+    EXPECT_TRUE(WaitFor([&] { return got.Bytes(0) == sent[0] && got.Bytes(1) == sent[1] && got.Bytes(2) == sent[2]; }))
+        << got.Bytes(0) << " / " << got.Bytes(1) << " / " << got.Bytes(2);
+
+    ports.ptys[1]->CloseMaster();
+    ASSERT_TRUE(WaitFor([&] { return got.Failures(1) == 1; }));
+    EXPECT_FALSE(reading.IsReading(1));
+    ASSERT_TRUE(ports.ptys[0]->Write("after"));
+    ASSERT_TRUE(ports.ptys[2]->Write("after"));
+    EXPECT_TRUE(WaitFor([&] { return got.Bytes(0) == sent[0] + "after" && got.Bytes(2) == sent[2] + "after"; }));
+    EXPECT_TRUE(reading.IsReading(0));
+    EXPECT_TRUE(reading.IsReading(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(1, got.Failures(1)) << "a hang-up is reported once";
+    EXPECT_EQ(0, got.Failures(0) + got.Failures(2));
+}
+
+// Bytes that trickle in one at a time wake the thread at most once per
+// interval; each wake takes all that came meanwhile.
+TEST(PortReadingThread, WakesAtMostOncePerIntervalHoweverTheBytesCome)
+{
+    Ports ports(1);
+    Deliveries got;
+    PortReadingThread reading([&](int slot, long count, const uint8_t* bytes) { got.Record(slot, count, bytes); },
+                              INTERVAL);
+    ASSERT_TRUE(reading.Add(0, *ports.serial[0]));
+
+    std::string sent;
+    const auto start = Clock::now();
+    for (int i = 0; i < 1500; ++i)
+    {
+        sent += char('0' + i % 10);
+        ASSERT_TRUE(ports.ptys[0]->Write(sent.substr(sent.size() - 1)));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_TRUE(WaitFor([&] { return got.Bytes(0).size() >= sent.size(); }));
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    EXPECT_EQ(sent, got.Bytes(0));
+    EXPECT_LE(got.Calls(), ms / 2 + 5) << got.Calls() << " deliveries in " << ms << " ms for " << sent.size()
+                                       << " writes";
+}
+
+// Remove waits until the thread is out of the port (here: inside the sink
+// for it), so the port can be closed at once; what the port receives later
+// is not delivered, and ending the thread is prompt.
+TEST(PortReadingThread, RemoveWaitsUntilThePortIsNoLongerTouched)
+{
+    Ports ports(2);
+    Deliveries got;
+    std::atomic<bool> inSink{false};
+    std::atomic<bool> sinkDone{false};
+    auto reading = std::make_unique<PortReadingThread>(
+        [&](int slot, long count, const uint8_t* bytes) {
+            if (slot == 0 && count > 0 && !sinkDone)
+            {
+                inSink = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                sinkDone = true;
+            }
+            got.Record(slot, count, bytes);
+        },
+        INTERVAL);
+    ASSERT_TRUE(reading->Add(0, *ports.serial[0]));
+    ASSERT_TRUE(reading->Add(1, *ports.serial[1]));
+    ASSERT_TRUE(ports.ptys[0]->Write("x"));
+    ASSERT_TRUE(WaitFor([&] { return inSink.load(); }));
+
+    reading->Remove(0);
+    EXPECT_TRUE(sinkDone) << "Remove returned while the thread was still at the port";
+    EXPECT_FALSE(reading->IsReading(0));
+    ports.serial[0]->Close();
+    ASSERT_TRUE(ports.ptys[0]->Write("late"));
+    ASSERT_TRUE(ports.ptys[1]->Write("still"));
+    EXPECT_TRUE(WaitFor([&] { return got.Bytes(1) == "still"; }));
+    EXPECT_EQ("x", got.Bytes(0));
+
+    const auto start = Clock::now();
+    reading.reset();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+}
