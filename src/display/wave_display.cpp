@@ -5,6 +5,7 @@
 #include <wx/dc.h>
 
 #include "display/classic_dc.h"
+#include "display/direct_draw.h"
 
 namespace
 {
@@ -16,13 +17,6 @@ constexpr int MIN_PEN_WIDTH = 2;
 // edges clear of rounding.
 constexpr int JOIN_REACH_PER_PEN = 6;
 
-// Draws points[first .. first + count - 1] joined as one line; a single point
-// joins nothing.
-void DrawTrace(wxDC* dc, const std::vector<wxPoint>& points, int first, int count)
-{
-    if (count >= 2)
-        dc->DrawLines(count, &points[first]);
-}
 } // namespace
 
 CWaveDisplay::CWaveDisplay(const wxRect& rect, int sampleCount, int minValue, int maxValue,
@@ -102,10 +96,10 @@ void CWaveDisplay::DrawWhole(wxDC* dc)
 {
     FillBackground(dc, DISPLAY_FRAME_COLOUR, DISPLAY_BACKGROUND);
     UseClassicDrawing(*dc);
-    dc->SetPen(ClassicPen(colour, PenWidth()));
-    DrawTrace(dc, points, 0, writePos);
-    DrawTrace(dc, points, writePos + 1, sampleCount - writePos - 1);
-    dc->SetPen(wxNullPen);
+    DirectDraw draw(*dc);
+    draw.StrokeLines(points.data(), writePos, colour, PenWidth());
+    if (writePos + 1 < sampleCount)
+        draw.StrokeLines(&points[writePos + 1], sampleCount - writePos - 1, colour, PenWidth());
     drawnOn = dc;
     drawnRect = rect;
     changedArea = rect;
@@ -115,23 +109,13 @@ void CWaveDisplay::DrawWhole(wxDC* dc)
 // What FillBackground paints in the columns left..right: black inside the
 // one-pixel light grey frame. Only brushes on whole pixels, so the pixels are
 // exactly those of the whole rectangle.
-void CWaveDisplay::ClearBand(wxDC* dc, int left, int right) const
+void CWaveDisplay::ClearBand(DirectDraw& draw, int left, int right) const
 {
     const wxRect band = wxRect(left, rect.y, right - left + 1, rect.height).Intersect(rect);
     if (band.IsEmpty())
         return;
-    UseClassicDrawing(*dc);
-    dc->SetPen(*wxTRANSPARENT_PEN);
-    dc->SetBrush(wxBrush(DISPLAY_FRAME_COLOUR, wxBRUSHSTYLE_SOLID));
-    dc->DrawRectangle(band);
-    const wxRect inside = band.Intersect(wxRect(rect).Deflate(1));
-    if (!inside.IsEmpty())
-    {
-        dc->SetBrush(wxBrush(DISPLAY_BACKGROUND, wxBRUSHSTYLE_SOLID));
-        dc->DrawRectangle(inside);
-    }
-    dc->SetBrush(wxNullBrush);
-    dc->SetPen(wxNullPen);
+    draw.FillRect(band, DISPLAY_FRAME_COLOUR);
+    draw.FillRect(band.Intersect(wxRect(rect).Deflate(1)), DISPLAY_BACKGROUND);
 }
 
 // Writing slot k joins k - 1 to k and moves the gap from k to k + 1, or on a
@@ -154,19 +138,20 @@ void CWaveDisplay::DrawAround(wxDC* dc, int slot)
     const int lo = std::max(firstIn - 1, 0);
     const int hi = std::min(pastIn, sampleCount - 1);
 
-    ClearBand(dc, bandLeft, bandRight);
+    UseClassicDrawing(*dc);
+    DirectDraw draw(*dc);
+    ClearBand(draw, bandLeft, bandRight);
     changedArea = wxRect(bandLeft, rect.y, bandRight - bandLeft + 1, rect.height).Intersect(rect);
     const int traceLeft = std::min(bandLeft, points[lo].x - reach);
     const int traceRight = std::max(bandRight, points[hi].x + reach);
     traceArea = wxRect(traceLeft, rect.y, traceRight - traceLeft + 1, rect.height).Intersect(rect);
-    UseClassicDrawing(*dc);
-    dc->SetPen(ClassicPen(colour, PenWidth()));
+    const int penWidth = PenWidth();
     const auto drawRun = [&](int first, int last) {
         first = std::max(first, lo);
         last = std::min(last, hi);
-        DrawTrace(dc, points, first, last - first + 1);
+        if (last > first)
+            draw.StrokeLines(&points[first], last - first + 1, colour, penWidth);
     };
     drawRun(0, writePos - 1);
     drawRun(writePos + 1, sampleCount - 1);
-    dc->SetPen(wxNullPen);
 }

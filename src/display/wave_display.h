@@ -4,6 +4,8 @@
 
 #include "display/display_in_rect.h"
 
+class DirectDraw;
+
 // The pleth wave as a sweep trace: sampleCount samples spread across the
 // rectangle, each new sample overwriting the oldest from left to right. The
 // oldest slot (the one written next) is joined to neither neighbour, so a
@@ -59,7 +61,7 @@ private:
     int PenWidth() const;
     void DrawWhole(wxDC* dc);
     void DrawAround(wxDC* dc, int slot);
-    void ClearBand(wxDC* dc, int left, int right) const;
+    void ClearBand(DirectDraw& draw, int left, int right) const;
 
     int sampleCount;
     int minValue;
