@@ -10,19 +10,21 @@
 
 namespace
 {
-// The reading thread waits no sooner than this after its last wake, and
-// posts at most one drain per wake: four devices at the line's fastest rate
-// wake it and the GUI thread at most 500 times a second each, instead of
-// once per frame, each drain taking the frames of all of them. Well inside
-// the latency a live view allows.
+// The reading thread's wakes are paced within these, by the busiest port's
+// frame period, and each posts at most one drain: four devices at the
+// line's fastest rate wake it and the GUI thread at most 500 times a second
+// instead of once per frame each, four at 60 frames a second about 80 times
+// instead of 240, each drain taking the frames of all of them. A frame
+// waits less than its device's frame period, as a live view allows.
 constexpr std::chrono::nanoseconds MIN_READ_INTERVAL = std::chrono::milliseconds(2);
+constexpr std::chrono::nanoseconds MAX_READ_INTERVAL = std::chrono::milliseconds(12);
 } // namespace
 
 DeviceMonitor::DeviceMonitor(DeviceMonitorObserver& observer, PostToUi post, CPacketRing::Clock clock)
     : m_observer(observer), m_post(std::move(post)), m_clock(std::move(clock)),
       m_liveness(std::make_shared<Liveness>()),
       m_reading([this](int slot, long count, const uint8_t* bytes) { OnPortBytes(slot, count, bytes); },
-                MIN_READ_INTERVAL)
+                MIN_READ_INTERVAL, MAX_READ_INTERVAL)
 {
     for (int i = 0; i < SLOT_COUNT; ++i)
         m_slots[i].ring = std::make_unique<CPacketRing>([this, i] { return RingSecond(i); });

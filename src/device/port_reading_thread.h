@@ -15,10 +15,13 @@ constexpr int READER_CHUNK = 16;
 
 // One thread that reads every open port of the monitor. It waits on all of
 // them at once and after each wake reads every port that has bytes, so four
-// fast devices cost one thread's wake-ups instead of four threads'. Wakes are
-// paced: a wait begins no sooner than minInterval after the last wake, and
-// bytes arriving meanwhile wait in the port (the system buffers 4 KiB per
-// port) for the next round.
+// fast devices cost one thread's wake-ups instead of four threads'. While
+// bytes come faster than the pacing interval, wakes are paced: a wait begins
+// no sooner than the interval after the last wake, and bytes arriving
+// meanwhile wait in the port (the system buffers 4 KiB per port) for the
+// next round. The interval follows the busiest port: four fifths of its
+// frame period (5 bytes), within minInterval..maxInterval, so a frame waits
+// less than a frame period while a slow stream is still taken in batches.
 //
 // A port's bytes go to sink(slot, count, bytes), count 1..READER_CHUNK, in
 // chunks until it has none waiting; the bytes are valid only during the call.
@@ -35,7 +38,7 @@ public:
     using Sink = std::function<void(int slot, long count, const uint8_t* bytes)>;
     static constexpr int MAX_PORTS = 4;
 
-    PortReadingThread(Sink sink, std::chrono::nanoseconds minInterval);
+    PortReadingThread(Sink sink, std::chrono::nanoseconds minInterval, std::chrono::nanoseconds maxInterval);
     ~PortReadingThread();
     PortReadingThread(const PortReadingThread&) = delete;
     PortReadingThread& operator=(const PortReadingThread&) = delete;
@@ -50,11 +53,14 @@ public:
 
 private:
     void Run();
-    // Waits until the pacing interval since lastWake has passed; false when
-    // the owner changed the ports meanwhile.
-    bool WaitForPace(std::chrono::steady_clock::time_point lastWake);
-    // Reads what the port holds; false when it failed.
-    bool DeliverWaitingBytes(int slot, CSerialPort& port);
+    // Waits until the interval since lastWake has passed; false when the
+    // owner changed the ports meanwhile.
+    bool WaitForPace(std::chrono::steady_clock::time_point lastWake, std::chrono::nanoseconds interval);
+    // The pacing interval for a port that delivered bytes over window.
+    std::chrono::nanoseconds IntervalFor(int bytes, std::chrono::nanoseconds window) const;
+    // Reads what the port holds, adding the count to delivered; false when
+    // it failed.
+    bool DeliverWaitingBytes(int slot, CSerialPort& port, int& delivered);
     void Wake();
     void ClearWake();
     // Owner: waits until the reading thread has taken the current ports.
@@ -62,6 +68,7 @@ private:
 
     Sink m_sink;
     const std::chrono::nanoseconds m_minInterval;
+    const std::chrono::nanoseconds m_maxInterval;
     int m_wakeFd = -1;
     std::thread m_thread;
 

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -18,10 +19,16 @@ namespace
 // After a failed wait the loop retries; this keeps a persistent failure from
 // spinning the CPU.
 constexpr auto WAIT_ERROR_BACKOFF = std::chrono::milliseconds(50);
+// The bytes of one oximeter frame.
+constexpr int FRAME_BYTES = 5;
+// The ports' rates are measured over this long.
+constexpr auto RATE_WINDOW = std::chrono::milliseconds(250);
 } // namespace
 
-PortReadingThread::PortReadingThread(Sink sink, std::chrono::nanoseconds minInterval)
-    : m_sink(std::move(sink)), m_minInterval(minInterval), m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+PortReadingThread::PortReadingThread(Sink sink, std::chrono::nanoseconds minInterval,
+                                     std::chrono::nanoseconds maxInterval)
+    : m_sink(std::move(sink)), m_minInterval(minInterval), m_maxInterval(std::max(minInterval, maxInterval)),
+      m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
 
@@ -104,9 +111,18 @@ void PortReadingThread::ClearWake()
     }
 }
 
-bool PortReadingThread::WaitForPace(std::chrono::steady_clock::time_point lastWake)
+std::chrono::nanoseconds PortReadingThread::IntervalFor(int bytes, std::chrono::nanoseconds window) const
 {
-    const auto rest = lastWake + m_minInterval - std::chrono::steady_clock::now();
+    if (bytes < FRAME_BYTES)
+        return m_maxInterval;
+    const auto framePeriod = window * FRAME_BYTES / bytes;
+    return std::clamp(framePeriod * 4 / 5, m_minInterval, m_maxInterval);
+}
+
+bool PortReadingThread::WaitForPace(std::chrono::steady_clock::time_point lastWake,
+                                    std::chrono::nanoseconds interval)
+{
+    const auto rest = lastWake + interval - std::chrono::steady_clock::now();
     if (rest <= std::chrono::nanoseconds::zero())
         return true;
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(rest).count();
@@ -126,6 +142,14 @@ void PortReadingThread::Run()
     std::array<int, MAX_PORTS> slotOf{};
     std::array<CSerialPort*, MAX_PORTS> ports{};
     auto lastWake = std::chrono::steady_clock::now() - m_minInterval;
+    std::chrono::nanoseconds interval = m_minInterval;
+    std::array<int, MAX_PORTS> windowBytes{};
+    auto windowStart = lastWake;
+    // Whether the last wake followed the one before within about the
+    // interval: bytes come fast, and waiting out the interval before the
+    // next wait finds more of them there. When they come slower, that timed
+    // wait would be a wake of its own before the one for the bytes.
+    bool pace = false;
     bool errorShown = false;
     for (;;)
     {
@@ -149,7 +173,7 @@ void PortReadingThread::Run()
         // touched; a Remove waits for that.
         m_taken.notify_all();
 
-        if (!WaitForPace(lastWake))
+        if (pace && !WaitForPace(lastWake, interval))
             continue;
         fds[count] = pollfd{m_wakeFd, POLLIN, 0};
         if (poll(fds.data(), static_cast<nfds_t>(count + 1), -1) < 0)
@@ -163,7 +187,15 @@ void PortReadingThread::Run()
             std::this_thread::sleep_for(WAIT_ERROR_BACKOFF);
             continue;
         }
-        lastWake = std::chrono::steady_clock::now();
+        const auto now = std::chrono::steady_clock::now();
+        pace = now - lastWake < interval + interval / 4;
+        lastWake = now;
+        if (now - windowStart >= RATE_WINDOW)
+        {
+            interval = IntervalFor(*std::max_element(windowBytes.begin(), windowBytes.end()), now - windowStart);
+            windowBytes.fill(0);
+            windowStart = now;
+        }
         if (fds[count].revents != 0)
             ClearWake();
         for (int i = 0; i < count; ++i)
@@ -174,7 +206,8 @@ void PortReadingThread::Run()
             // A hang-up stays signalled and a hung-up pseudo-terminal also
             // reports POLLIN with nothing to read, so it must win over readable.
             const bool failed =
-                (events & (POLLHUP | POLLERR | POLLNVAL)) != 0 || !DeliverWaitingBytes(slotOf[i], *ports[i]);
+                (events & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
+                !DeliverWaitingBytes(slotOf[i], *ports[i], windowBytes[slotOf[i]]);
             if (!failed)
                 continue;
             {
@@ -186,7 +219,7 @@ void PortReadingThread::Run()
     }
 }
 
-bool PortReadingThread::DeliverWaitingBytes(int slot, CSerialPort& port)
+bool PortReadingThread::DeliverWaitingBytes(int slot, CSerialPort& port, int& delivered)
 {
     uint8_t buffer[READER_CHUNK];
     for (;;)
@@ -197,6 +230,7 @@ bool PortReadingThread::DeliverWaitingBytes(int slot, CSerialPort& port)
             return false;
         if (n > 0)
             m_sink(slot, n, buffer);
+        delivered += n;
         if (n < READER_CHUNK)
             return true;
     }

@@ -70,5 +70,5 @@ public:
 private:
     CSerialPort m_serial;
     // Last: its thread ends before the port closes.
-    PortReadingThread m_reading{recorder.Sink(), std::chrono::milliseconds(0)};
+    PortReadingThread m_reading{recorder.Sink(), std::chrono::milliseconds(0), std::chrono::milliseconds(0)};
 };

@@ -31,6 +31,23 @@ public:
         else
             m_bytes[slot].append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
         ++m_calls;
+        m_times.push_back(Clock::now());
+    }
+    // Wakes of the thread that delivered something: deliveries closer
+    // together than a millisecond belong to one.
+    int Wakes(Clock::time_point from) const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        int wakes = 0;
+        Clock::time_point last{};
+        for (const auto t : m_times)
+        {
+            if (t < from)
+                continue;
+            wakes += wakes == 0 || t - last > std::chrono::milliseconds(1);
+            last = t;
+        }
+        return wakes;
     }
     std::string Bytes(int slot) const
     {
@@ -55,6 +72,7 @@ private:
     std::map<int, std::string> m_bytes;
     std::map<int, int> m_failures;
     int m_calls = 0;
+    std::vector<Clock::time_point> m_times;
 };
 
 // Pseudo-terminals linked as COM1.., each opened as a serial port.
@@ -83,7 +101,7 @@ TEST(PortReadingThread, ReadsEveryPortInOrderAndAHangUpEndsOnlyItsOwn)
     Ports ports(3);
     Deliveries got;
     PortReadingThread reading([&](int slot, long count, const uint8_t* bytes) { got.Record(slot, count, bytes); },
-                              INTERVAL);
+                              INTERVAL, INTERVAL);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(reading.Add(i, *ports.serial[i]));
     EXPECT_FALSE(reading.Add(1, *ports.serial[0])) << "a slot holds one port";
@@ -122,7 +140,7 @@ TEST(PortReadingThread, WakesAtMostOncePerIntervalHoweverTheBytesCome)
     Ports ports(1);
     Deliveries got;
     PortReadingThread reading([&](int slot, long count, const uint8_t* bytes) { got.Record(slot, count, bytes); },
-                              INTERVAL);
+                              INTERVAL, INTERVAL);
     ASSERT_TRUE(reading.Add(0, *ports.serial[0]));
 
     std::string sent;
@@ -159,7 +177,7 @@ TEST(PortReadingThread, RemoveWaitsUntilThePortIsNoLongerTouched)
             }
             got.Record(slot, count, bytes);
         },
-        INTERVAL);
+        INTERVAL, INTERVAL);
     ASSERT_TRUE(reading->Add(0, *ports.serial[0]));
     ASSERT_TRUE(reading->Add(1, *ports.serial[1]));
     ASSERT_TRUE(ports.ptys[0]->Write("x"));
@@ -177,4 +195,43 @@ TEST(PortReadingThread, RemoveWaitsUntilThePortIsNoLongerTouched)
     const auto start = Clock::now();
     reading.reset();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+}
+
+// Four devices at 60 frames a second, a quarter period apart: the thread
+// takes their frames in batches, waking about once per 12 ms rather than
+// once per frame (240 times a second), and no byte is lost.
+TEST(PortReadingThread, SlowStreamsAreTakenInBatchesOfLessThanAFramePeriod)
+{
+    Ports ports(4);
+    Deliveries got;
+    PortReadingThread reading([&](int slot, long count, const uint8_t* bytes) { got.Record(slot, count, bytes); },
+                              INTERVAL, std::chrono::milliseconds(12));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(reading.Add(i, *ports.serial[i]));
+
+    const auto start = Clock::now();
+    const auto period = std::chrono::microseconds(16667);
+    std::string sent[4];
+    Clock::time_point measuredFrom{};
+    for (int frame = 0; frame < 75; ++frame)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            std::this_thread::sleep_until(start + frame * period + i * period / 4);
+            const std::string bytes = std::string(1, char(0x80 | i)) + std::to_string(1000 + frame);
+            sent[i] += bytes;
+            ASSERT_TRUE(ports.ptys[i]->Write(bytes));
+        }
+        if (frame == 25)
+            measuredFrom = Clock::now();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - measuredFrom).count();
+    ASSERT_TRUE(WaitFor([&] {
+        for (int i = 0; i < 4; ++i)
+            if (got.Bytes(i) != sent[i])
+                return false;
+        return true;
+    }));
+    const int wakes = got.Wakes(measuredFrom);
+    EXPECT_LT(wakes / seconds, 140) << wakes << " wakes in " << seconds << " s for 240 frames a second";
 }
