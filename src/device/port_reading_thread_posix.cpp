@@ -188,7 +188,7 @@ void PortReadingThread::Run()
             continue;
         }
         const auto now = std::chrono::steady_clock::now();
-        pace = now - lastWake < interval + interval / 4;
+        pace = now - lastWake < interval + interval / 5;
         lastWake = now;
         if (now - windowStart >= RATE_WINDOW)
         {
