@@ -86,7 +86,7 @@ void BM_DataPathPerFrame(benchmark::State& state)
             if (posted)
             {
                 posted = false;
-                monitor.DrainSlot(0);
+                monitor.DrainAll();
             }
         }
     }

@@ -16,12 +16,12 @@ constexpr int READER_CHUNK = 16;
 // One thread that reads every open port of the monitor. It waits on all of
 // them at once and after each wake reads every port that has bytes, so four
 // fast devices cost one thread's wake-ups instead of four threads'. While
-// bytes come faster than the pacing interval, wakes are paced: a wait begins
-// no sooner than the interval after the last wake, and bytes arriving
-// meanwhile wait in the port (the system buffers 4 KiB per port) for the
-// next round. The interval follows the busiest port: four fifths of its
-// frame period (5 bytes), within minInterval..maxInterval, so a frame waits
-// less than a frame period while a slow stream is still taken in batches.
+// all ports together bring one and a half frames or more per interval, wakes
+// are paced: a wait begins no sooner than the interval after the last wake,
+// and bytes arriving meanwhile wait in the port (the system buffers 4 KiB
+// per port) for the next round. The interval follows the busiest port: its
+// frame period (5 bytes) within minInterval..maxInterval, so a frame waits
+// no longer than its device takes to send the next one.
 //
 // A port's bytes go to sink(slot, count, bytes), count 1..READER_CHUNK, in
 // chunks until it has none waiting; the bytes are valid only during the call.

@@ -116,7 +116,7 @@ std::chrono::nanoseconds PortReadingThread::IntervalFor(int bytes, std::chrono::
     if (bytes < FRAME_BYTES)
         return m_maxInterval;
     const auto framePeriod = window * FRAME_BYTES / bytes;
-    return std::clamp(framePeriod * 4 / 5, m_minInterval, m_maxInterval);
+    return std::clamp(framePeriod, m_minInterval, m_maxInterval);
 }
 
 bool PortReadingThread::WaitForPace(std::chrono::steady_clock::time_point lastWake,
@@ -145,11 +145,11 @@ void PortReadingThread::Run()
     std::chrono::nanoseconds interval = m_minInterval;
     std::array<int, MAX_PORTS> windowBytes{};
     auto windowStart = lastWake;
-    // Whether the last wake followed the one before within about the
-    // interval: bytes come fast, and waiting out the interval before the
-    // next wait finds more of them there. When they come slower, that timed
-    // wait would be a wake of its own before the one for the bytes.
-    bool pace = false;
+    // Whether the ports together bring more than one frame per interval:
+    // then waiting out the interval before the next wait finds several
+    // there. With fewer, that timed wait would mostly be a wake of its own
+    // before the one for the bytes.
+    bool pace = true;
     bool errorShown = false;
     for (;;)
     {
@@ -188,11 +188,15 @@ void PortReadingThread::Run()
             continue;
         }
         const auto now = std::chrono::steady_clock::now();
-        pace = now - lastWake < interval + interval / 5;
         lastWake = now;
         if (now - windowStart >= RATE_WINDOW)
         {
-            interval = IntervalFor(*std::max_element(windowBytes.begin(), windowBytes.end()), now - windowStart);
+            const auto window = now - windowStart;
+            interval = IntervalFor(*std::max_element(windowBytes.begin(), windowBytes.end()), window);
+            int allBytes = 0;
+            for (int bytes : windowBytes)
+                allBytes += bytes;
+            pace = 2 * allBytes * interval >= 3 * FRAME_BYTES * window;
             windowBytes.fill(0);
             windowStart = now;
         }
