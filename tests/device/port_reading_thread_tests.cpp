@@ -30,8 +30,16 @@ public:
             ++m_failures[slot];
         else
             m_bytes[slot].append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
-        ++m_calls;
+        m_lastChunks += count >= 0 && count < READER_CHUNK;
         m_times.push_back(Clock::now());
+    }
+    // Deliveries that ended a port's reading in a wake (fewer bytes than a
+    // chunk): one per wake for a single port, unless a wake read a whole
+    // number of chunks.
+    int LastChunks() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lastChunks;
     }
     // Wakes of the thread that delivered something: deliveries closer
     // together than a millisecond belong to one.
@@ -61,18 +69,13 @@ public:
         const auto it = m_failures.find(slot);
         return it == m_failures.end() ? 0 : it->second;
     }
-    int Calls() const
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_calls;
-    }
 
 private:
     mutable std::mutex m_lock;
     std::map<int, std::string> m_bytes;
     std::map<int, int> m_failures;
-    int m_calls = 0;
     std::vector<Clock::time_point> m_times;
+    int m_lastChunks = 0;
 };
 
 // Pseudo-terminals linked as COM1.., each opened as a serial port.
@@ -133,8 +136,11 @@ TEST(PortReadingThread, ReadsEveryPortInOrderAndAHangUpEndsOnlyItsOwn)
     EXPECT_EQ(0, got.Failures(0) + got.Failures(2));
 }
 
-// Bytes that trickle in one at a time wake the thread at most once per
-// interval; each wake takes all that came meanwhile.
+// Frames that come faster than the interval, each written on its own, wake
+// the thread at most once per interval; each wake takes all that came
+// meanwhile. (Ten a millisecond: a loaded machine that writes them several
+// times slower still brings more than the 1.5 per interval that pacing
+// needs.)
 TEST(PortReadingThread, WakesAtMostOncePerIntervalHoweverTheBytesCome)
 {
     Ports ports(1);
@@ -147,15 +153,16 @@ TEST(PortReadingThread, WakesAtMostOncePerIntervalHoweverTheBytesCome)
     const auto start = Clock::now();
     for (int i = 0; i < 1500; ++i)
     {
-        sent += char('0' + i % 10);
-        ASSERT_TRUE(ports.ptys[0]->Write(sent.substr(sent.size() - 1)));
+        const std::string frame = std::string(1, char(0x80 | i % 8)) + std::to_string(1000 + i);
+        sent += frame;
+        ASSERT_TRUE(ports.ptys[0]->Write(frame));
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     ASSERT_TRUE(WaitFor([&] { return got.Bytes(0).size() >= sent.size(); }));
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     EXPECT_EQ(sent, got.Bytes(0));
-    EXPECT_LE(got.Calls(), ms / 2 + 5) << got.Calls() << " deliveries in " << ms << " ms for " << sent.size()
-                                       << " writes";
+    const int wakes = got.LastChunks();
+    EXPECT_LE(wakes, ms / 2 + 5) << wakes << " wakes in " << ms << " ms for 1500 writes";
 }
 
 // Remove waits until the thread is out of the port (here: inside the sink
