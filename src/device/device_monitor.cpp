@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <thread>
 #include <utility>
 
 #include "device/serial_port.h"

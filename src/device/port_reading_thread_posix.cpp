@@ -13,7 +13,6 @@
 #include <wx/app.h>
 #include <wx/apptrait.h>
 
-
 namespace
 {
 // After a failed wait the loop retries; this keeps a persistent failure from
@@ -145,10 +144,10 @@ void PortReadingThread::Run()
     std::chrono::nanoseconds interval = m_minInterval;
     std::array<int, MAX_PORTS> windowBytes{};
     auto windowStart = lastWake;
-    // Whether the ports together bring more than one frame per interval:
-    // then waiting out the interval before the next wait finds several
-    // there. With fewer, that timed wait would mostly be a wake of its own
-    // before the one for the bytes.
+    // Whether the ports together bring one and a half frames or more per
+    // interval: then waiting out the interval before the next wait finds
+    // several there. With fewer, that timed wait would mostly be a wake of
+    // its own before the one for the bytes.
     bool pace = true;
     bool errorShown = false;
     for (;;)
