@@ -98,6 +98,8 @@ int RunScriptCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     }
     if (args.size() == 3 && args[0] == "--export-edf")
         return ExportEdf(args[1], args[2], err);
+    if (!args.empty() && !IsCommandWord(args[0].c_str()))
+        err << "spo2: unknown argument: " << args[0] << "\n";
     err << USAGE;
     return 2;
 }

@@ -1,8 +1,10 @@
 #include <iostream>
+#include <string>
 
 #include <wx/init.h>
 
 #include "app/command_line.h"
+#include "app/display_check.h"
 #include "app/spo2_app.h"
 
 wxIMPLEMENT_APP_NO_MAIN(SPO2FrmApp);
@@ -10,8 +12,10 @@ wxIMPLEMENT_APP_NO_MAIN(SPO2FrmApp);
 int main(int argc, char** argv)
 {
     // Script commands run before anything of the GUI: no display needed, no
-    // single-instance lock taken, so they work beside a running monitor.
-    if (IsScriptCommand(argc, argv))
+    // single-instance lock taken, so they work beside a running monitor. The
+    // monitor itself takes no arguments: anything else is answered there,
+    // with the usage and exit code 2.
+    if (IsScriptCommand(argc, argv) || argc > 1)
     {
         // A console application object: wxBase alone, no toolkit start-up.
         wxApp::SetInstance(new wxAppConsole);
@@ -22,6 +26,12 @@ int main(int argc, char** argv)
             return 1;
         }
         return RunScriptCommand(argc, argv, std::cout, std::cerr);
+    }
+    std::string reason;
+    if (!OpenDisplay(&argc, &argv, &reason))
+    {
+        std::cerr << "spo2: " << reason << " (the script commands need none: spo2 --help)\n";
+        return 1;
     }
     wxApp::SetInstance(new SPO2FrmApp);
     const int rc = wxEntry(argc, argv);

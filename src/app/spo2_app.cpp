@@ -86,6 +86,10 @@ bool SPO2FrmApp::OnInit()
     InitUiTexts();
     m_print = std::make_unique<PrintDefaults>();
 
+    // Found before the window starts detection, so this run's own journals
+    // are not among them; offered once the window monitors the devices.
+    std::vector<std::unique_ptr<EndedSession>> leftSessions = FindLeftSessions(SessionDataDirectory());
+
     FrameSetup setup;
     setup.dataDir = places.dataDirectory;
     setup.print = m_print.get();
@@ -112,11 +116,9 @@ bool SPO2FrmApp::OnInit()
         frame->SetNotice(NOTICE_NO_INSTANCE_LOCK, LangText(TEXT_NO_INSTANCE_LOCK));
     }
 
-    // Sessions a run ended without saving are offered before any device is
-    // looked for, so no new session starts beside them.
-    frame->SetDetection(false);
-    OfferLeftSessions(frame, SessionDataDirectory());
-    frame->SetDetection(true);
+    // Sessions a run ended without saving are asked about while the
+    // attached devices are already monitored.
+    frame->OfferLeftSessions(std::move(leftSessions));
 
     // Logout and shutdown end the program without questions; the journals
     // keep the sessions for the next start. The timer also runs inside

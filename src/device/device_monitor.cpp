@@ -26,7 +26,7 @@ DeviceMonitor::DeviceMonitor(DeviceMonitorObserver& observer, PostToUi post, CPa
                 MIN_READ_INTERVAL, MAX_READ_INTERVAL)
 {
     for (int i = 0; i < SLOT_COUNT; ++i)
-        m_slots[i].ring = std::make_unique<CPacketRing>([this, i] { return RingSecond(i); });
+        m_slots[i].ring = MakeRing(i);
     m_drainCall = [this, liveness = m_liveness] {
         if (liveness->alive)
             DrainAll();
@@ -192,6 +192,11 @@ int64_t DeviceMonitor::Now() const
     return m_clock ? m_clock() : static_cast<int64_t>(std::time(nullptr));
 }
 
+std::unique_ptr<CPacketRing> DeviceMonitor::MakeRing(int slot)
+{
+    return std::make_unique<CPacketRing>([this, slot] { return RingSecond(slot); });
+}
+
 int64_t DeviceMonitor::RingSecond(int slot) const
 {
     const Slot& s = m_slots[slot];
@@ -221,7 +226,7 @@ void DeviceMonitor::DrainSlot(int slot)
         return;
     Slot& s = m_slots[slot];
     const SlotByteQueue::Taken taken = s.queue.Take(s.taken.data(), s.marks.data());
-    if (s.state != SlotState::Idle && !s.ending)
+    if (s.state != SlotState::Idle)
     {
         CPacketRing& ring = *s.ring;
         // Each run of bytes is decoded in the second it arrived in: a frame
@@ -252,10 +257,8 @@ void DeviceMonitor::DrainSlot(int slot)
 void DeviceMonitor::OnPortFailed(int slot)
 {
     // While detection is off (the exit question) the failure waits:
-    // SetDetection(true) takes it up again. While another session ends (its
-    // save question is open) it waits too, and is taken up when that ends,
-    // so the questions come one after another.
-    if (!m_detectionEnabled || m_closing)
+    // SetDetection(true) takes it up again.
+    if (!m_detectionEnabled)
         return;
     CloseSlot(slot);
 }
@@ -271,30 +274,23 @@ void DeviceMonitor::TakeUpFailedPorts()
 
 void DeviceMonitor::CloseSlot(int slot)
 {
-    if (!IsValidSlot(slot) || m_slots[slot].ending)
+    if (!IsValidSlot(slot))
         return;
-    // Detection and the other slots go on while the observer asks about
-    // saving: the ending slot stays non-Idle until then, so no new device
-    // takes it.
     Slot& s = m_slots[slot];
     if (s.serial || s.state != SlotState::Idle)
     {
-        m_closing = true;
-        s.ending = true;
         s.queue.Close();
         m_reading.Remove(slot);
         s.serial.reset();
-        m_observer.OnSessionEnded(slot, *s.ring, s.port);
-        s.ring->Clear();
         // Bytes left over belong to the ended session, not to the next device.
         s.queue.Reopen();
         s.stream.Reset();
-        s.ending = false;
-        m_closing = false;
+        // The ended session's records go with it; the slot starts the next
+        // one empty at once.
+        std::unique_ptr<CPacketRing> ended = std::exchange(s.ring, MakeRing(slot));
+        m_observer.OnSessionEnded(slot, std::move(ended), s.port);
     }
     ChangeState(slot, SlotState::Idle);
-    if (m_detectionEnabled)
-        TakeUpFailedPorts();
 }
 
 void DeviceMonitor::EndSession(int slot)
@@ -303,8 +299,8 @@ void DeviceMonitor::EndSession(int slot)
         return;
     const int port = m_slots[slot].port;
     const int baud = m_slots[slot].baud;
-    // Between the close and the new open (the save question) the port is
-    // free: scans leave it alone as they leave a find awaiting its connect.
+    // Between the close and the new open the port is free: scans leave it
+    // alone as they leave a find awaiting its connect.
     {
         std::lock_guard<std::mutex> guard(m_awaitedLock);
         m_awaitedPorts.insert(port);

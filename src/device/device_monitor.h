@@ -56,15 +56,14 @@ public:
     // order, as soon as it is whole. Keep it short and free of allocations:
     // it is the per-frame path. It may call SetAlarm.
     virtual void OnFrameDecoded(int slot, const CPacketRing& ring) = 0;
-    // The slot's session has ended (its port failed, or CloseSlot): the
-    // reader has stopped and ring still holds the session's records. The
-    // observer may run modal dialogs here (the save question); meanwhile the
-    // other slots go on decoding and detection goes on connecting new devices
-    // to Idle slots (the ending slot is not Idle until this returns), but no
-    // other session ends: a port failure of another slot waits and ends its
-    // session after this one. Afterwards the ring is cleared and the slot
-    // becomes Idle (OnSlotChanged).
-    virtual void OnSessionEnded(int slot, const CPacketRing& ring, int port) = 0;
+    // The slot's session has ended (its port failed, CloseSlot or
+    // EndSession): its reader has stopped and ring, holding the session's
+    // records, is handed over. This runs inside the data path: it must
+    // return at once, never run a modal dialog or wait for the disk, so the
+    // other slots never stop while someone is asked about this session.
+    // Right afterwards the slot is Idle (OnSlotChanged), or for EndSession
+    // the new session has started in it.
+    virtual void OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port) = 0;
     // A port that detection found did not open (or ConnectSlot's port).
     virtual void OnConnectFailed(int port) = 0;
     // Detection found a port it cannot use, or such a reason went away
@@ -84,9 +83,10 @@ public:
 // whole and the gap is marked. The posted call takes the bytes out under the
 // queue's lock and decodes them with no lock held, calling OnFrameDecoded
 // for each frame; a frame is only ever built from bytes that arrived one
-// after another, and the frames lost at gaps are counted. A port failure travels the same way and
-// ends the session (OnSessionEnded), unless detection is off or another
-// session is ending: then it waits until detection is on again.
+// after another, and the frames lost at gaps are counted. A port failure
+// travels the same way and ends the session (OnSessionEnded) at once,
+// unless detection is off (the exit question): then it waits until
+// detection is on again.
 //
 // Thread rules: every member function is for the GUI thread only, and the
 // observer is called on it. The reader and detection threads touch only the
@@ -115,14 +115,14 @@ public:
     // slot and starts its reader. A port that does not open is reported
     // through OnConnectFailed.
     ConnectResult ConnectSlot(int slot, int port, int baud);
-    // Ends the slot's session: the reader stops, OnSessionEnded, then the
-    // slot is Idle. Detection goes on meanwhile. Nothing for an Idle slot
-    // without a reader, nor for a slot whose session is already ending.
+    // Ends the slot's session: the reader stops, the ring goes to
+    // OnSessionEnded, then the slot is Idle. Nothing for an Idle slot
+    // without a reader.
     void CloseSlot(int slot);
     // Ends the slot's session as CloseSlot does while the device stays
-    // connected: the same port is opened again in the same slot, so its next
-    // frames start a new session. Detection connects no find of that port
-    // meanwhile, so no other slot can take the device.
+    // connected: the same port is opened again in the same slot at once, so
+    // its next frames are the new session's. Detection connects no find of
+    // that port meanwhile, so no other slot can take the device.
     void EndSession(int slot);
     // Stops detection and every reader without ending any session or asking
     // the observer anything (the process is about to end).
@@ -175,9 +175,7 @@ private:
         SlotState state = SlotState::Idle;
         int port = 0;
         int baud = 0;
-        // CloseSlot is under way: what is still queued belongs to no session.
-        bool ending = false;
-        // Frames from the bytes taken; a frame still arriving stays in it.
+            // Frames from the bytes taken; a frame still arriving stays in it.
         FrameStream stream;
         std::array<uint8_t, SlotByteQueue::CAPACITY> taken{};
         std::array<SlotByteQueue::ArrivalMark, SlotByteQueue::MAX_MARKS> marks{};
@@ -207,6 +205,7 @@ private:
     // Calendar seconds: the injected clock, or the system's.
     int64_t Now() const;
     int64_t RingSecond(int slot) const;
+    std::unique_ptr<CPacketRing> MakeRing(int slot);
 
     DeviceMonitorObserver& m_observer;
     PostToUi m_post;
@@ -220,8 +219,6 @@ private:
     // m_drainCall is posted and has not begun yet.
     std::atomic<bool> m_drainPosted{false};
     bool m_detectionEnabled = false;
-    // A session is ending: port failures wait until it has.
-    bool m_closing = false;
     DetectionTiming m_detectionTiming;
     // Whether any slot is Idle, kept by the GUI thread for the detection thread.
     std::atomic<bool> m_anySlotIdle{true};

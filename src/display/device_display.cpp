@@ -13,6 +13,7 @@ constexpr int WARNING_TEXT_ID = 10115;
 
 const wxColour VIEW_FRAME_COLOUR(255, 255, 255);
 const wxColour CHART_TEXT_COLOUR(255, 255, 255);
+const wxColour NOTE_COLOUR(200, 200, 200);
 
 // The wave: 300 samples between -3 (bottom edge) and 130 (top edge), so a
 // pleth value of 0..127 keeps clear of both edges.
@@ -183,6 +184,27 @@ void CDeviceDisplay::DrawAlarmBox()
         waveDisplay->Invalidate();
 }
 
+void CDeviceDisplay::DrawNote()
+{
+    if (note.empty())
+        return;
+    const wxRect chart = ChartArea();
+    wxFont font(wxFontInfo(std::max(8, chart.height / 12)).Family(wxFONTFAMILY_SWISS).Bold());
+    canvasDC->SetFont(font);
+    wxSize size = canvasDC->GetTextExtent(note);
+    // A long translation on a small view still fits across the chart.
+    if (size.x > chart.width - 8 && size.x > 0)
+    {
+        font.SetPointSize(std::max(6, font.GetPointSize() * (chart.width - 8) / size.x));
+        canvasDC->SetFont(font);
+        size = canvasDC->GetTextExtent(note);
+    }
+    canvasDC->SetTextForeground(NOTE_COLOUR);
+    canvasDC->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    canvasDC->DrawText(note, chart.x + (chart.width - size.x) / 2, chart.y + (chart.height - size.y) / 2);
+    canvasDC->SetFont(wxNullFont);
+}
+
 void CDeviceDisplay::Update(wxDC* dc, const CPacketRing* ring)
 {
     if (ring)
@@ -293,6 +315,7 @@ void CDeviceDisplay::DrawAll(bool drawChart, bool rebuild)
         element->Redraw(canvasDC.get());
     trendChart->Draw(*canvasDC, wxPoint(0, 0), drawChart, rebuild);
     DrawAlarmBox();
+    DrawNote();
     DrawViewFrame();
     canvasStale = false;
     numbersPending = false;
@@ -421,6 +444,7 @@ void CDeviceDisplay::Reset()
     seenCount = 0;
     numbersPending = false;
     chartPending = false;
+    note.clear();
     alarmLines.Clear();
     for (CDisplayInRect* element : elements)
         element->Reset();

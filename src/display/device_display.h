@@ -150,9 +150,14 @@ public:
                    bool followNewest, int shift);
 
     // Back to an empty session: numbers "--" and "---", flat wave, empty bar,
-    // empty chart, no alarm. Limits, chart window length and markers stay.
-    // Draws nothing.
+    // empty chart, no alarm, no note. Limits, chart window length and
+    // markers stay. Draws nothing.
     void Reset() override;
+    // A line over the middle of the chart, for a view that shows no live
+    // session (its session has ended and waits for its question); empty for
+    // none. Draws nothing.
+    void SetNote(const wxString& text) { note = text; }
+    const wxString& GetNote() const { return note; }
 
     // The chart's print drawing at (0, 0) of dc, in colour or black on white.
     void PrintChart(wxDC& dc, bool colour);
@@ -175,6 +180,7 @@ private:
     void Advance(const CPacketRing& ring, wxDC* screen, ViewAreas* areas);
     void DrawAll(bool drawChart, bool rebuild);
     void DrawAlarmBox();
+    void DrawNote();
     void DrawViewFrame();
     // The view's outline where it crosses area (view coordinates).
     void RestoreViewFrameIn(const wxRect& area);
@@ -206,6 +212,7 @@ private:
     int pulseLimit = DEFAULT_PULSE_LIMIT;
     CAlarmLines alarmLines;
     CAlarmBox alarmBox;
+    wxString note;
     int lastSpo2 = -1;
     int lastPulse = -1;
     unsigned seenCount = 0;

@@ -6,16 +6,30 @@
 #include "frame/area_refresh.h"
 #include "frame/spo2_frm.h"
 #include "session/journal_file.h"
+#include "session/ended_device_session.h"
 #include "session/new_person_dlg.h"
 #include "session/session_files.h"
-#include "session/session_save_flow.h"
 #include "settings/ui_texts.h"
+
+namespace
+{
+const int TEXT_SESSION_ENDED_NOT_SAVED = 10280;
+} // namespace
 
 void SPO2Frm::OnSessionStarted(int slot, const CPacketRing& ring, int port)
 {
     alarmRecords[slot] = ring.Count();
     alarms->StartDevice(slot);
     slots[slot]->recording.Begin(JournalDirectory(DataDir()), port);
+    // A note of an ended session gives way to the new one.
+    DeviceSlot& s = *slots[slot];
+    if (!s.view->GetNote().empty())
+    {
+        s.view->Reset();
+        const wxRect area = s.view->PaintOnCanvas(true, true);
+        if (!area.IsEmpty())
+            RefreshArea(*this, area);
+    }
 }
 
 void SPO2Frm::OnSlotChanged(int slot)
@@ -39,31 +53,48 @@ void SPO2Frm::OnFrameDecoded(int slot, const CPacketRing& ring)
     monitor->SetAlarm(slot, s.view->HasAlarm());
 }
 
-void SPO2Frm::OnSessionEnded(int slot, const CPacketRing& ring, int)
+void SPO2Frm::OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port)
 {
     DeviceSlot& s = *slots[slot];
     EndSessionInfoOf(slot);
     // The alarm log is complete when the session is saved.
     alarms->StopDevice(slot);
     technicalShown[slot][0] = technicalShown[slot][1] = false;
-    // The journal stays on disk until the user has saved or declined.
-    s.recording.Close();
-    SessionSaveFlow flow(this, slot, ring, s.person, s.recording, DataDir(), setup.dialogFontSize);
-    flow.WatchQuestion([this, slot, shown = static_cast<NewPersonDlg*>(nullptr)](NewPersonDlg* question) mutable {
-        if (question)
-            WatchCoveringDialog(question, slot);
-        else
-            ForgetCoveringDialog(shown);
-        shown = question;
-    });
-    flow.Run();
-    s.recording.Discard();
-    SetNotice(NOTICE_JOURNAL_FIRST + slot, "");
-    s.view->Reset();
+    // The session leaves the slot with its records, its journal (closed by
+    // the journal's own thread; the file stays until saved or declined) and
+    // its details; the slot is ready for the next session at once.
+    questions->Add(std::make_unique<EndedDeviceSession>(slot, port, std::move(ring), std::move(s.recording),
+                                                        s.person));
+    s.recording = SessionRecording();
     s.person.Clear();
-    const wxRect area = s.view->PaintOnCanvas(true, true);
+    SetNotice(NOTICE_JOURNAL_FIRST + slot, "");
+    ShowSessionEnded(slot);
+}
+
+void SPO2Frm::ShowSessionEnded(int slot)
+{
+    CDeviceDisplay& view = *slots[slot]->view;
+    view.Reset();
+    if (questions->HasSessionOf(slot))
+        view.SetNote(LangText(TEXT_SESSION_ENDED_NOT_SAVED));
+    const wxRect area = view.PaintOnCanvas(true, true);
     if (!area.IsEmpty())
         RefreshArea(*this, area);
+}
+
+void SPO2Frm::OnSessionFinished(const EndedSession& session)
+{
+    // The view of an unplugged device keeps its note until its question is
+    // answered; a new session in the slot has replaced it already.
+    const int slot = session.Slot();
+    if (slot >= 0 && !monitor->IsLive(slot) && !slots[slot]->view->GetNote().empty())
+        ShowSessionEnded(slot);
+}
+
+void SPO2Frm::OfferLeftSessions(std::vector<std::unique_ptr<EndedSession>> left)
+{
+    for (auto& session : left)
+        questions->Add(std::move(session));
 }
 
 void SPO2Frm::OnConnectFailed(int port)
@@ -76,6 +107,7 @@ void SPO2Frm::ShutDownKeepingJournals()
     monitor->StopReading();
     for (auto& slot : slots)
         slot->recording.Abandon();
+    questions->KeepAll();
 }
 
 void SPO2Frm::ShowJournalFailures()

@@ -7,6 +7,7 @@
 #include <wx/icon.h>
 #include <wx/msgdlg.h>
 
+#include "frame/audio_pause_keys.h"
 #include "frame/figures_summary.h"
 #include "frame/gui_poster.h"
 #include "frame/session_summary.h"
@@ -44,6 +45,12 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
         views[i] = slots[i]->view.get();
     }
     monitor = std::make_unique<DeviceMonitor>(*this, MakeGuiPoster(this));
+    SessionQuestions::Watch watch;
+    watch.shown = [this](NewPersonDlg* question, const EndedSession&) { WatchCoveringDialog(question, -1); };
+    watch.closed = [this](NewPersonDlg* question) { ForgetCoveringDialog(question); };
+    watch.finished = [this](const EndedSession& session) { OnSessionFinished(session); };
+    questions = std::make_unique<SessionQuestions>(this, MakeGuiPoster(this), [this] { return DataDir(); },
+                                                   setup.dialogFontSize, std::move(watch));
 
     SetOwnBackgroundColour(wxColour(160, 160, 160));
     // Every live frame is painted through a wxPaintDC of this window; with
@@ -72,6 +79,7 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
     alarmTimer.SetOwner(this, ID_ALARM_TIMER);
     Bind(wxEVT_TIMER, &SPO2Frm::OnAlarmTimer, this, ID_ALARM_TIMER);
     alarmTimer.Start(ALARM_TIMER_MS);
+    audioPauseKeys = std::make_unique<AudioPauseKeys>(this, [this] { ToggleAudioPause(); });
     SetDetection(true);
 }
 
@@ -84,8 +92,11 @@ SPO2Frm::~SPO2Frm()
 
 void SPO2Frm::OnClose(wxCloseEvent&)
 {
+    // A save question is open over the window: it is answered first.
+    if (questions->IsAsking())
+        return;
     SetDetection(false);
-    if (!monitor->AnyLive())
+    if (!monitor->AnyLive() && !questions->IsBusy())
     {
         Destroy();
         return;
@@ -98,6 +109,7 @@ void SPO2Frm::OnClose(wxCloseEvent&)
         return;
     }
     monitor->CloseAll();
+    questions->AskAll();
     Destroy();
 }
 

@@ -12,9 +12,11 @@
 #include "frame/command_bar.h"
 #include "frame/device_slot.h"
 #include "frame/port_notices.h"
+#include "frame/session_questions.h"
 #include "frame/view_grid.h"
 
 class AlarmRepeatWindow;
+class AudioPauseKeys;
 class NewPersonDlg;
 class PrintDefaults;
 class wxDC;
@@ -52,14 +54,20 @@ public:
     bool IsDetectionEnabled() const { return monitor->IsDetectionEnabled(); }
     DeviceMonitor& Monitor() { return *monitor; }
     const DeviceMonitor& Monitor() const { return *monitor; }
-    // Ends the slot's session: the reader stops, the user may save, the
-    // slot becomes Idle. Detection is stopped meanwhile.
+    // Ends the slot's session: the reader stops and the slot becomes Idle
+    // at once; the save question follows from a posted call.
     void CloseSlot(int n) { monitor->CloseSlot(n); }
     void SetSlotState(int n, SlotState s) { monitor->SetState(n, s); }
-    // Ends the slot's session as an unplug does (save question, files, slot
-    // Idle) while the device stays connected: the same port is opened again
-    // in the same slot, and its next frames start a new session.
+    // Ends the slot's session as an unplug does (save question, files)
+    // while the device stays connected: the same port is opened again in the
+    // same slot at once, and its next frames are a new session's, with its
+    // alarms, while the old session's question is open.
     void EndSession(int n) { monitor->EndSession(n); }
+    // Sessions an earlier run left unsaved: asked about in turn with the
+    // ended sessions, while monitoring goes on.
+    void OfferLeftSessions(std::vector<std::unique_ptr<EndedSession>> left);
+    // The save questions of ended sessions, open or waiting.
+    const SessionQuestions& Questions() const { return *questions; }
     // The process is asked to end (SIGTERM, SIGHUP): no question; every
     // journal is synced and kept, so the next start offers the sessions.
     void ShutDownKeepingJournals();
@@ -104,7 +112,7 @@ public:
     void OnSessionStarted(int slot, const CPacketRing& ring, int port) override;
     void OnSlotChanged(int slot) override;
     void OnFrameDecoded(int slot, const CPacketRing& ring) override;
-    void OnSessionEnded(int slot, const CPacketRing& ring, int port) override;
+    void OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port) override;
     void OnConnectFailed(int port) override;
     void OnPortNotice(const PortNotice& notice) override { ShowPortNotice(notice); }
 
@@ -184,6 +192,12 @@ private:
     void WatchCoveringDialog(NewPersonDlg* dialog, int endedSlot);
     void ForgetCoveringDialog(NewPersonDlg* dialog);
     void UpdateAlarmRepeat();
+
+    // A view whose session ended shows it until its question is answered.
+    void ShowSessionEnded(int slot);
+    void OnSessionFinished(const EndedSession& session);
+    std::unique_ptr<SessionQuestions> questions;
+    std::unique_ptr<AudioPauseKeys> audioPauseKeys;
 
     // Declared last: destroyed first, so its threads end while the views
     // and the bar it reports to are whole.

@@ -59,7 +59,8 @@ SessionJournal::SessionJournal(const wxString& dir, int port, int64_t startTime,
 
 SessionJournal::~SessionJournal()
 {
-    Close();
+    RequestStop();
+    Join();
 }
 
 void SessionJournal::Append(const OxiPacket& record)
@@ -84,7 +85,11 @@ void SessionJournal::SetPerson(const PersonInfo& person)
 bool SessionJournal::Sync()
 {
     if (m_closed)
+    {
+        // The thread syncs once more before it ends.
+        Join();
         return !m_failed;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     const uint64_t ticket = ++m_syncRequests;
     m_wake.notify_one();
@@ -92,7 +97,7 @@ bool SessionJournal::Sync()
     return !m_failed;
 }
 
-void SessionJournal::Stop()
+void SessionJournal::RequestStop()
 {
     if (m_closed)
         return;
@@ -101,18 +106,24 @@ void SessionJournal::Stop()
         m_stop = true;
     }
     m_wake.notify_one();
-    m_thread.join();
     m_closed = true;
+}
+
+void SessionJournal::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void SessionJournal::Close()
 {
-    Stop();
+    RequestStop();
 }
 
 void SessionJournal::Remove()
 {
-    Stop();
+    RequestStop();
+    Join();
     wxLogNull quiet;
     if (wxFileExists(m_path))
         wxRemoveFile(m_path);

@@ -23,8 +23,8 @@
 // without it.
 //
 // Thread rules: every member function is for the one owning thread (the
-// GUI thread in the program); Append and SetPerson only take a short lock.
-// Sync, Close and Remove wait for the journal's thread.
+// GUI thread in the program); Append, SetPerson and Close only take a short
+// lock. Sync, Remove and the destructor wait for the journal's thread.
 constexpr int JOURNAL_FLUSH_MS = 1000;
 constexpr int JOURNAL_SYNC_SECONDS = 10;
 
@@ -44,7 +44,9 @@ public:
     // Writes everything handed over and syncs it to the disk; false when the
     // journal has failed.
     bool Sync();
-    // Syncs and closes; the file stays.
+    // Takes no more records: the journal's thread writes out what it was
+    // given, syncs and closes the file, which stays. Returns at once; a
+    // later Sync waits until that is done.
     void Close();
     // Closes and deletes the file.
     void Remove();
@@ -62,7 +64,8 @@ public:
 private:
     void Run();
     void Fail(int error);
-    void Stop();
+    void RequestStop();
+    void Join();
 
     wxString m_dir;
     wxString m_path;

@@ -1,55 +1,48 @@
 #include "session/session_recovery.h"
 
-#include <optional>
+#include <utility>
 
 #include <wx/filefn.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 
 #include "session/journal_file.h"
-#include "session/new_person_dlg.h"
 #include "session/session_files.h"
 #include "settings/ui_texts.h"
 
 namespace
 {
-// One session to offer: where its records are and what was recorded with it.
-struct LeftSession
+// A session a run left on disk: where its records are and what was recorded
+// with it.
+class LeftSession : public EndedSession
 {
-    wxString title;
-    wxString path;
-    PersonInfo person;
-    FileRecords records;
-};
-
-// Asks until the session is saved or the user declines it.
-void OfferOne(wxWindow* parent, const wxString& dataDir, const LeftSession& left)
-{
-    std::optional<PersonDetails> typed;
-    wxString fileName;
-    for (;;)
+public:
+    LeftSession(const wxString& title, const wxString& path, const PersonInfo& person, FileRecords records,
+                const wxString& journalDir)
+        : m_title(title), m_path(path), m_records(std::move(records)), m_journalDir(journalDir)
     {
-        NewPersonDlg dlg(parent, 1, left.title, wxDefaultPosition, wxDefaultSize, wxCAPTION);
-        dlg.SetSaveMode();
-        if (typed)
-            dlg.FillFromDetails(*typed, fileName);
-        else
-            dlg.FillFromPersonInfo(&left.person);
-        // Declined: the dialog has asked whether the data is to be discarded.
-        if (dlg.ShowModal() != wxID_OK || !dlg.IsRealTime() || !dlg.IsSaveChosen())
-            return;
-        typed = dlg.GetDetails();
-        fileName = dlg.GetFileName();
-
-        PersonInfo person;
-        FillPersonInfo(person, *typed);
-        person.SetStartTime(left.person.StartTimeText());
-        const SessionWriteResult result = WriteSessionFiles(dataDir, fileName, person, left.records);
-        if (result.ok)
-            return;
-        wxMessageBox(result.failedPath + "\n" + result.reason, "", wxOK | wxCENTRE | wxICON_ERROR, nullptr);
+        m_person = person;
+        m_start = person.StartTimeText();
     }
-}
+
+    wxString Title() const override { return m_title; }
+    bool IsEmpty() const override { return m_records.Count() == 0; }
+    wxString StartText() const override { return m_start; }
+    std::unique_ptr<SessionRecords> Records() override { return std::make_unique<FileRecords>(m_records); }
+    void Finish() override
+    {
+        wxLogNull quiet;
+        wxRemoveFile(m_path);
+        // Goes with the last journal: removing fails while others are in it.
+        wxRmdir(m_journalDir);
+    }
+
+private:
+    wxString m_title;
+    wxString m_path;
+    wxString m_start;
+    FileRecords m_records;
+    wxString m_journalDir;
+};
 
 wxString TitleOf(int port, const wxString& start)
 {
@@ -74,14 +67,15 @@ bool CoveredByJournal(const LeftSaveFile& file, const std::vector<JournalInfo>& 
 }
 } // namespace
 
-void OfferLeftSessions(wxWindow* parent, const wxString& dataDir)
+std::vector<std::unique_ptr<EndedSession>> FindLeftSessions(const wxString& dataDir)
 {
     wxLogNull quiet;
     const std::vector<JournalInfo> journals = FindJournals(dataDir);
     std::vector<wxString> tables;
     const std::vector<LeftSaveFile> saveFiles = FindLeftSaveFiles(dataDir, &tables);
+    const wxString journalDir = JournalDirectory(dataDir);
 
-    std::vector<LeftSession> offers;
+    std::vector<std::unique_ptr<EndedSession>> left;
     for (const JournalInfo& j : journals)
     {
         if (j.recordCount == 0)
@@ -91,7 +85,8 @@ void OfferLeftSessions(wxWindow* parent, const wxString& dataDir)
         }
         PersonInfo person = j.person;
         person.SetStartTime(FormatJournalStart(j.startTime));
-        offers.push_back({TitleOf(j.port, person.StartTimeText()), j.path, person, JournalRecords(j)});
+        left.push_back(std::make_unique<LeftSession>(TitleOf(j.port, person.StartTimeText()), j.path, person,
+                                                     JournalRecords(j), journalDir));
     }
     for (const LeftSaveFile& f : saveFiles)
     {
@@ -100,18 +95,14 @@ void OfferLeftSessions(wxWindow* parent, const wxString& dataDir)
             wxRemoveFile(f.path);
             continue;
         }
-        offers.push_back({TitleOf(0, f.person.StartTimeText()), f.path, f.person,
-                          FileRecords(f.path, PERSON_INFO_SIZE, f.recordCount)});
+        left.push_back(std::make_unique<LeftSession>(TitleOf(0, f.person.StartTimeText()), f.path, f.person,
+                                                     FileRecords(f.path, PERSON_INFO_SIZE, f.recordCount),
+                                                     journalDir));
     }
     // A table is made again from its records whenever a session is saved.
     for (const wxString& t : tables)
         wxRemoveFile(t);
-
-    for (const LeftSession& left : offers)
-    {
-        OfferOne(parent, dataDir, left);
-        wxRemoveFile(left.path);
-    }
-    if (!journals.empty())
-        wxRmdir(JournalDirectory(dataDir));
+    if (left.empty())
+        wxRmdir(journalDir);
+    return left;
 }

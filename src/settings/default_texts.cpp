@@ -282,7 +282,7 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10277
     nullptr, // 10278
     nullptr, // 10279
-    nullptr, // 10280
+    L"Session ended, not saved yet", // 10280
     nullptr, // 10281
     nullptr, // 10282
     nullptr, // 10283

@@ -19,10 +19,10 @@ struct Outcome
 
 // Runs the built program with no display at all, as a script would on a
 // server, and beside whatever monitor may run (the lock is not taken).
-Outcome RunSpo2(const TempDir& dir, const std::string& args)
+Outcome RunSpo2(const TempDir& dir, const std::string& args, const std::string& env = "")
 {
     const std::string errFile = dir.File("stderr.txt");
-    const std::string command = "cd " + dir.Path() + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
+    const std::string command = "cd " + dir.Path() + " && env -u DISPLAY -u WAYLAND_DISPLAY " + env + " " +
                                 BuiltProgramDir() + "/spo2 " + args + " 2>" + errFile;
     Outcome o;
     if (FILE* p = popen(command.c_str(), "r"))
@@ -140,4 +140,39 @@ TEST(CommandLine, ExportWritesAnEdfFileAndHelpListsTheCommands)
     o = RunSpo2(dir, "--summary");
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_NE(o.err.find("Usage:"), std::string::npos);
+}
+
+// The monitor needs a display and takes no arguments: without a display,
+// with one that cannot be opened, or with an option it does not know, it
+// says what is wrong and exits (1, 1, 2 with the usage), never aborting in
+// the toolkit.
+TEST(CommandLine, MonitorWithoutADisplayOrWithAnUnknownOptionSaysWhy)
+{
+    TempDir dir;
+    const struct
+    {
+        const char* what;
+        const char* args;
+        const char* env;
+        int exitCode;
+        const char* firstLine;
+    } cases[] = {
+        {"no display", "", "", 1,
+         "spo2: no display: neither DISPLAY nor WAYLAND_DISPLAY is set (the script commands need none: spo2 --help)"},
+        {"a display that cannot be opened", "", "DISPLAY=:1999", 1,
+         "spo2: cannot open the display :1999 (the script commands need none: spo2 --help)"},
+        {"an unknown option", "--frobnicate", "", 2, "spo2: unknown argument: --frobnicate"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Outcome o = RunSpo2(dir, c.args, c.env);
+        EXPECT_EQ(o.exitCode, c.exitCode);
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.firstLine);
+        EXPECT_EQ(o.out, "");
+        if (c.exitCode == 2)
+            EXPECT_NE(o.err.find("Usage: spo2"), std::string::npos) << o.err;
+        else
+            EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "more than one line: " << o.err;
+    }
 }

@@ -68,9 +68,9 @@ public:
         if (monitor)
             monitor->SetAlarm(slot, ring.Current().PulseRate() > 180);
     }
-    void OnSessionEnded(int slot, const CPacketRing& ring, int port) override
+    void OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port) override
     {
-        ended.push_back({slot, port, ring.Count()});
+        ended.push_back({slot, port, ring->Count()});
         if (whileEnding)
             whileEnding(slot);
     }
@@ -312,30 +312,23 @@ TEST_F(Monitor, ScansLeaveTheEndingSessionsPortAloneUntilItIsOpenAgain)
     EXPECT_TRUE(IsLiveOn(1, 5));
 }
 
-TEST_F(Monitor, PortsFailingTogetherEndOneAfterTheOther)
+// Two devices unplugged together: each session ends at once with its own
+// records handed over, and neither slot waits for the other's question.
+TEST_F(Monitor, PortsFailingTogetherBothEndAtOnce)
 {
     ASSERT_TRUE(StartSimOnPort(sims[0], 3));
     ASSERT_TRUE(StartSimOnPort(sims[1], 4));
     StartDetection();
     ASSERT_TRUE(Pumped([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4); }));
+    ASSERT_TRUE(Pumped([&] { return monitor.Ring(0).Count() > 0 && monitor.Ring(1).Count() > 0; }));
 
-    // While the first session ends, the other port's failure arrives and the
-    // posted calls run meanwhile (as a modal dialog's event loop runs them):
-    // the second session must not end inside the first.
-    int depth = 0;
-    int deepest = 0;
-    observer.whileEnding = [&](int) {
-        ++depth;
-        deepest = std::max(deepest, depth);
-        Pumped([&] { return !monitor.IsReaderRunning(0) && !monitor.IsReaderRunning(1); });
-        posted.RunAll();
-        --depth;
-    };
     sims[0].Stop();
     sims[1].Stop();
     ASSERT_TRUE(Pumped([&] { return !monitor.AnyLive(); }));
-    EXPECT_EQ(2u, observer.ended.size());
-    EXPECT_EQ(1, deepest);
+    ASSERT_EQ(2u, observer.ended.size());
+    for (const auto& e : observer.ended)
+        EXPECT_GT(e.records, 0u) << "slot " << e.slot << " handed over no records";
+    EXPECT_EQ(0u, monitor.Ring(0).Count()) << "the next session starts empty";
     EXPECT_FALSE(monitor.HasReader(0));
     EXPECT_FALSE(monitor.HasReader(1));
 }

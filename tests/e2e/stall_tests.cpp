@@ -61,8 +61,8 @@ TEST_F(StalledWindow, SavesOnlyRecordsTheDevicesSent)
             << "stall " << stall + 1;
     }
 
-    // Closing saves each session, slot by slot; a session ends when its save
-    // dialog shows.
+    // Closing ends every session at once; their save dialogs follow one by
+    // one.
     ASSERT_TRUE(x.RequestClose(mainWindow));
     ASSERT_TRUE(AnswerMessageBox("Exit confirm.", "Return"));
     double seconds[4] = {};
@@ -70,7 +70,7 @@ TEST_F(StalledWindow, SavesOnlyRecordsTheDevicesSent)
     {
         const std::string title = "Save data at view <" + std::to_string(slot + 1) + ">";
         const unsigned long dialog = x.WaitForWindow(title, 20000);
-        seconds[slot] = SecondsSince(live);
+        seconds[slot] = slot == 0 ? SecondsSince(live) : seconds[0];
         ASSERT_NE(0u, dialog) << title;
         FillSaveDialog(dialog, {"", "", "", "", "", "stall-" + std::to_string(slot)});
         ASSERT_TRUE(x.WaitForNoWindow(title, 20000)) << title;

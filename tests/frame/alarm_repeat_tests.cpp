@@ -67,7 +67,12 @@ protected:
     // Closes slot n's session and runs `during` inside its save question.
     void WhileSaveQuestionOpen(int n, const std::function<void(NewPersonDlg&)>& during)
     {
-        WhileDialogOpen([this, n] { frame->CloseSlot(n); }, during);
+        WhileDialogOpen(
+            [this, n] {
+                frame->CloseSlot(n);
+                WaitFor([this] { return !frame->Questions().IsBusy(); }, 10000);
+            },
+            during);
     }
 
     static NewPersonDlg* OpenQuestion()

@@ -353,7 +353,7 @@ TEST_F(CommandBarTest, InformationDialogGoesWithTheSessionItWasOpenedFor)
     SetSessionDataDirectory(data.Path());
     FillRing(0, 5);
     MakeLive(0, 4, "");
-    wxTEST_DIALOG(Press(ID_INFO_BUTTON),
+    wxTEST_DIALOG((Press(ID_INFO_BUTTON), WaitFor([this] { return !frame->Questions().IsBusy(); })),
                   ExpectPersonDlg([this](NewPersonDlg* info) {
                       Type(info, "WxEdit_NAME", "Alice");
                       Type(info, "WxEdit_Age", "61");

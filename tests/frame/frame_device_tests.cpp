@@ -16,6 +16,7 @@
 #include <wx/filefn.h>
 
 #include "../session/dialog_driver.h"
+#include "alarm/alarm_center.h"
 #include "detection_test_support.h"
 #include "frame/gui_poster.h"
 #include "frame/spo2_frm.h"
@@ -113,6 +114,8 @@ protected:
         frame->Monitor().ReplaceRing(n, std::make_unique<CPacketRing>([] { return int64_t(1); }));
     }
 
+    bool QuestionsDone() const { return !frame->Questions().IsBusy(); }
+
     bool IsLiveOn(int n, int port) const
     {
         const DeviceMonitor& m = frame->Monitor();
@@ -143,8 +146,12 @@ TEST_F(DeviceSessions, UnplugAsksAboutSavingThenTheSlotIsIdleAndItsViewEmpty)
     frame->Slot(0).person.SetName("Dee");
 
     sims[0].Stop();
-    wxTEST_DIALOG(EXPECT_TRUE(WaitFor([&] { return frame->Monitor().State(0) == SlotState::Idle; })),
-                  CancelSaveAfter().Describe("save question of slot 1"));
+    wxString noteDuringQuestion;
+    wxTEST_DIALOG(EXPECT_TRUE(WaitFor([&] { return frame->Monitor().State(0) == SlotState::Idle && QuestionsDone(); })),
+                  CancelSaveAfter([&] { noteDuringQuestion = frame->Slot(0).view->GetNote(); })
+                      .Describe("save question of slot 1"));
+    EXPECT_EQ("Session ended, not saved yet", noteDuringQuestion);
+    EXPECT_EQ("", frame->Slot(0).view->GetNote()) << "the note outlived the question";
     EXPECT_EQ(0u, frame->Monitor().Ring(0).Count());
     EXPECT_EQ(0u, frame->Slot(0).view->GetTrendFed());
     EXPECT_EQ("", frame->Slot(0).person.NameText());
@@ -153,9 +160,11 @@ TEST_F(DeviceSessions, UnplugAsksAboutSavingThenTheSlotIsIdleAndItsViewEmpty)
 }
 
 // While the save question of an unplugged device is open, detection goes
-// on: a device plugged in meanwhile is opened in another slot and shows its
-// values before the question is answered; the slot being asked about is not
-// handed out. A second unplug meanwhile asks its own question afterwards.
+// on: its slot is free at once, and a device plugged in meanwhile is opened
+// there and shows its values before the question is answered. A second
+// unplug meanwhile ends that session at once too: its view shows it ended
+// (no numbers, no alarm), its alarms stop (no "No data" can come), and its
+// question follows the first, not inside it.
 TEST_F(DeviceSessions, DetectionAndOtherDevicesGoOnWhileTheSaveQuestionIsOpen)
 {
     ASSERT_TRUE(StartSimOnPort(sims[0], 3));
@@ -166,24 +175,24 @@ TEST_F(DeviceSessions, DetectionAndOtherDevicesGoOnWhileTheSaveQuestionIsOpen)
         return frame->Slot(0).view->GetTrendFed() > 0 && frame->Slot(1).view->GetTrendFed() > 0;
     }, 3000));
 
-    bool newDeviceLive = false, newDeviceShown = false, endingSlotKept = false, secondEndWaited = false;
-    bool inFirst = false, nested = false;
+    bool newDeviceLive = false, newDeviceShown = false, secondEndedAtOnce = false, secondShownEnded = false;
+    bool secondAlarmsStopped = false, inFirst = false, nested = false;
     int questions = 0;
     sims[0].Stop();
     wxTEST_DIALOG(
-        EXPECT_TRUE(WaitFor([&] { return !frame->Monitor().IsLive(0) && !frame->Monitor().IsLive(1); }, 8000)),
+        EXPECT_TRUE(WaitFor([&] { return questions == 2 && QuestionsDone(); }, 12000)),
         CancelSaveAfter([&] {
             ++questions;
             inFirst = true;
             ASSERT_TRUE(StartSimOnPort(sims[2], 6));
-            newDeviceLive = WaitFor([&] { return IsLiveOn(2, 6); }, 6000);
-            newDeviceShown = WaitFor([&] { return frame->Monitor().Ring(2).Count() > 0; }, 4000);
-            endingSlotKept = frame->Monitor().IsLive(0) && !frame->Monitor().HasReader(0);
-            // The second unplug waits for this question to be answered.
+            newDeviceLive = WaitFor([&] { return IsLiveOn(0, 6); }, 6000);
+            newDeviceShown = WaitFor([&] { return frame->Monitor().Ring(0).Count() > 0; }, 4000);
             sims[1].Stop();
-            WaitFor([&] { return !frame->Monitor().IsReaderRunning(1); }, 4000);
-            wxTheApp->ProcessPendingEvents();
-            secondEndWaited = frame->Monitor().IsLive(1) && questions == 1;
+            secondEndedAtOnce = WaitFor([&] { return !frame->Monitor().IsLive(1); }, 4000) && questions == 1;
+            const CDeviceDisplay& view = *frame->Slot(1).view;
+            secondShownEnded = view.GetNote() == "Session ended, not saved yet" && view.GetSpo2Text() == "--" &&
+                               !view.HasAlarm();
+            secondAlarmsStopped = !frame->Alarms().Device(1).IsRunning();
             inFirst = false;
         }).Describe("save question of slot 1"),
         CancelSaveAfter([&] {
@@ -192,11 +201,12 @@ TEST_F(DeviceSessions, DetectionAndOtherDevicesGoOnWhileTheSaveQuestionIsOpen)
         }).Describe("save question of slot 2"));
     EXPECT_TRUE(newDeviceLive) << "no device opened while the question was open";
     EXPECT_TRUE(newDeviceShown);
-    EXPECT_TRUE(endingSlotKept);
-    EXPECT_TRUE(secondEndWaited);
+    EXPECT_TRUE(secondEndedAtOnce) << "the second unplug waited for the first question";
+    EXPECT_TRUE(secondShownEnded) << "the unplugged device's view looked alive";
+    EXPECT_TRUE(secondAlarmsStopped) << "an unplugged device's alarms kept running";
     EXPECT_FALSE(nested);
     EXPECT_EQ(2, questions);
-    EXPECT_TRUE(IsLiveOn(2, 6));
+    EXPECT_TRUE(IsLiveOn(0, 6));
     EXPECT_TRUE(frame->IsDetectionEnabled());
 }
 
@@ -281,15 +291,20 @@ TEST_F(DeviceSessions, EndSessionSavesAndStartsANewSessionInTheSameSlot)
     ASSERT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
     const wxString endedJournal = FindJournals(SessionDataDirectory())[0].path;
 
-    unsigned savedCount = 0;
-    wxTEST_DIALOG(frame->EndSession(1), ExpectPersonDlg([&](NewPersonDlg* dlg) {
+    // Nothing runs between here and the end: the ended session holds
+    // exactly these records.
+    const unsigned savedCount = frame->Monitor().Ring(1).Count();
+    bool newSessionRecorded = false;
+    wxTEST_DIALOG((frame->EndSession(1), WaitFor([&] { return QuestionsDone(); })),
+                  ExpectPersonDlg([&](NewPersonDlg* dlg) {
                       EXPECT_EQ(dlg->GetTitle(), "Save data at view <2>");
-                      savedCount = frame->Monitor().Ring(1).Count();
+                      newSessionRecorded = WaitFor([&] { return frame->Monitor().Ring(1).Count() >= 1; }, 4000);
                       for (const char* field : {"WxEdit_Age", "WxEdit_Height", "WxEdit_Weight"})
                           Type(dlg, field, "");
                       Type(dlg, "WxEditFile", "ended");
                       ClickOk(dlg);
                   }));
+    EXPECT_TRUE(newSessionRecorded) << "the device was not recorded while its question was open";
 
     const std::string spo = ReadFileBytes((SessionDataDirectory() + "/ended.spo").ToStdString());
     ASSERT_EQ(spo.size(), 664u + 5 * savedCount);
@@ -303,6 +318,48 @@ TEST_F(DeviceSessions, EndSessionSavesAndStartsANewSessionInTheSameSlot)
     EXPECT_TRUE(WaitFor([&] { return frame->Monitor().Ring(1).Count() >= 1; }, 4000)) << "no new session";
     EXPECT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
     EXPECT_TRUE(frame->IsDetectionEnabled());
+}
+
+// A device at SpO2 60 whose session is ended (Ctrl+E): while the old
+// session's save question is open, the device's new session shows the
+// alarm box, sounds and records; Ctrl+M typed into the question pauses the
+// sound, though the main window and its button are disabled under it.
+TEST_F(DeviceSessions, EndedSessionsQuestionLeavesTheDeviceAlarmingAndCtrlMInItPausesTheSound)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 5, {"--spo2", "60", "--pulse", "77"}));
+    MakeFrame(false);
+    AlarmSettings settings;
+    settings.delaySeconds = 0;
+    frame->UseAlarms(std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), settings, nullptr));
+    ASSERT_EQ(ConnectResult::Connected, frame->Monitor().ConnectSlot(0, 5, SERIAL_BAUD));
+    ASSERT_TRUE(WaitFor([&] { return frame->Alarms().Sounding() != AlarmPriority::None; }, 6000));
+
+    bool alarming = false, recording = false, paused = false;
+    wxTEST_DIALOG((frame->EndSession(0), WaitFor([&] { return QuestionsDone(); }, 20000)),
+                  CancelSaveAfter([&] {
+                      const unsigned before = frame->Monitor().Ring(0).Count();
+                      alarming = WaitFor([&] {
+                          return frame->Slot(0).view->HasAlarm() && frame->Monitor().State(0) == SlotState::LiveAlarm &&
+                                 frame->Alarms().Sounding() != AlarmPriority::None;
+                      }, 6000);
+                      recording = WaitFor([&] { return frame->Monitor().Ring(0).Count() >= before + 2; }, 6000);
+                      NewPersonDlg* question = nullptr;
+                      for (wxWindow* w : wxTopLevelWindows)
+                          if (auto* dlg = dynamic_cast<NewPersonDlg*>(w))
+                              question = dlg;
+                      ASSERT_NE(question, nullptr);
+                      wxWindow* field = question->FindWindow("WxEdit_NAME");
+                      ASSERT_NE(field, nullptr);
+                      wxKeyEvent key(wxEVT_KEY_DOWN);
+                      key.m_keyCode = 'M';
+                      key.m_controlDown = true;
+                      key.SetEventObject(field);
+                      field->GetEventHandler()->ProcessEvent(key);
+                      paused = frame->Alarms().IsAudioPaused() && frame->Alarms().Sounding() == AlarmPriority::None;
+                  }).Describe("save question of the ended session"));
+    EXPECT_TRUE(alarming) << "the device had no alarm while its old session's question was open";
+    EXPECT_TRUE(recording) << "the device was not recorded while its old session's question was open";
+    EXPECT_TRUE(paused) << "Ctrl+M in the question did not pause the sound";
 }
 
 // Four devices at 349 frames a second and a window that stalls for 3.5 s at
@@ -362,7 +419,8 @@ TEST_F(DeviceSessions, StalledWindowSavesOnlyRecordsTheDevicesSent)
     for (int i = 0; i < 4; ++i)
     {
         const std::string name = "stall" + std::to_string(i);
-        wxTEST_DIALOG(frame->CloseSlot(i), ExpectPersonDlg([&](NewPersonDlg* dlg) {
+        wxTEST_DIALOG((frame->CloseSlot(i), WaitFor([&] { return QuestionsDone(); })),
+                      ExpectPersonDlg([&](NewPersonDlg* dlg) {
                           for (const char* field : {"WxEdit_Age", "WxEdit_Height", "WxEdit_Weight"})
                               Type(dlg, field, "");
                           Type(dlg, "WxEditFile", name);

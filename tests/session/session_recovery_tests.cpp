@@ -7,6 +7,7 @@
 #include "session/journal_file.h"
 #include "session/session_journal.h"
 #include "session/session_recovery.h"
+#include "session/session_save_flow.h"
 #include "session_test_support.h"
 #include "settings/ui_texts.h"
 #include "test_support.h"
@@ -47,6 +48,17 @@ std::vector<OxiPacket> LeaveJournal(const std::string& data, int port, int64_t s
     }
     journal.Close();
     return sent;
+}
+
+// What start-up does with the sessions it finds: each is asked about in
+// turn, then finished.
+void OfferLeftSessions(wxWindow* parent, const std::string& data)
+{
+    for (const auto& session : FindLeftSessions(data))
+    {
+        SessionSaveFlow(parent, *session, data).Run();
+        session->Finish();
+    }
 }
 
 ExpectPersonDlg SaveAs(const wxString& title, const wxString& name, const wxString& fileName)

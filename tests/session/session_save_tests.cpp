@@ -8,6 +8,7 @@
 
 #include "dialog_driver.h"
 #include "frame/spo2_frm.h"
+#include "session/ended_device_session.h"
 #include "session/session_files.h"
 #include "session/session_recording.h"
 #include "session/session_save_flow.h"
@@ -25,8 +26,18 @@ protected:
     void SetUp() override { SetSessionDataDirectory(tmp.File("Data")); }
     void TearDown() override { SetSessionDataDirectory(""); }
 
-    CPacketRing& Ring() { return ring; }
-    bool RunFlow() { return SessionSaveFlow(nullptr, 0, ring, person, recording, tmp.File("Data")).Run(); }
+    CPacketRing& Ring() { return *ring; }
+    // The session ends at the first question; person carries the details in
+    // and out of it.
+    bool RunFlow()
+    {
+        if (!ended)
+            ended = std::make_unique<EndedDeviceSession>(0, 1, std::move(ownedRing), std::move(recording), person);
+        ended->Person() = person;
+        const bool saved = SessionSaveFlow(nullptr, *ended, tmp.File("Data")).Run();
+        person = ended->Person();
+        return saved;
+    }
 
     void AddRecords(int count)
     {
@@ -71,9 +82,11 @@ protected:
 
     TempDir tmp;
     int64_t now = 1700000000;
-    CPacketRing ring{[this] { return now; }};
+    std::unique_ptr<CPacketRing> ownedRing = std::make_unique<CPacketRing>([this] { return now; });
+    CPacketRing* ring = ownedRing.get();
     PersonInfo person;
     SessionRecording recording;
+    std::unique_ptr<EndedDeviceSession> ended;
 };
 } // namespace
 
@@ -282,7 +295,8 @@ TEST_F(SessionSave, ClosingASlotSavesBeforeTheRingIsCleared)
         frame->Monitor().DrainSlot(0);
     }
     frame->Slot(0).person.SetName("Cy");
-    wxTEST_DIALOG(frame->CloseSlot(0), SaveAs("closed"));
+    wxTEST_DIALOG((frame->CloseSlot(0), WaitFor([frame] { return !frame->Questions().IsBusy(); })),
+                  SaveAs("closed"));
 
     EXPECT_EQ(ReadFileBytes(DataFile("closed.spo")).size(), 679u);
     EXPECT_EQ(frame->Monitor().Ring(0).Count(), 0u);

@@ -1,0 +1,82 @@
+#include "frame/session_questions.h"
+
+#include <utility>
+
+#include "session/session_save_flow.h"
+
+SessionQuestions::SessionQuestions(wxWindow* parent, PostToUi post, std::function<wxString()> dataDir,
+                                   int fontSize, Watch watch)
+    : m_parent(parent), m_post(std::move(post)), m_dataDir(std::move(dataDir)), m_fontSize(fontSize),
+      m_watch(std::move(watch)), m_alive(std::make_shared<bool>(true))
+{
+}
+
+SessionQuestions::~SessionQuestions()
+{
+    *m_alive = false;
+}
+
+void SessionQuestions::Add(std::unique_ptr<EndedSession> session)
+{
+    if (!session)
+        return;
+    m_waiting.push_back(std::move(session));
+    // An open question picks the new one up when it closes.
+    if (m_asking || m_posted)
+        return;
+    m_posted = true;
+    m_post([this, alive = m_alive] {
+        if (*alive)
+            AskWaiting();
+    });
+}
+
+void SessionQuestions::AskWaiting()
+{
+    m_posted = false;
+    AskAll();
+}
+
+void SessionQuestions::AskAll()
+{
+    if (m_asking)
+        return;
+    m_asking = true;
+    while (!m_waiting.empty())
+    {
+        std::unique_ptr<EndedSession> session = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        m_asked = session.get();
+        SessionSaveFlow flow(m_parent, *session, m_dataDir(), m_fontSize);
+        NewPersonDlg* open = nullptr;
+        flow.WatchQuestion([this, &session, &open](NewPersonDlg* question) {
+            if (question && m_watch.shown)
+                m_watch.shown(question, *session);
+            else if (!question && m_watch.closed)
+                m_watch.closed(open);
+            open = question;
+        });
+        flow.Run();
+        m_asked = nullptr;
+        session->Finish();
+        if (m_watch.finished)
+            m_watch.finished(*session);
+    }
+    m_asking = false;
+}
+
+void SessionQuestions::KeepAll()
+{
+    // Destroying a session closes what keeps it on disk and leaves it there.
+    m_waiting.clear();
+}
+
+bool SessionQuestions::HasSessionOf(int slot) const
+{
+    if (m_asked && m_asked->Slot() == slot)
+        return true;
+    for (const auto& session : m_waiting)
+        if (session->Slot() == slot)
+            return true;
+    return false;
+}

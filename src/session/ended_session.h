@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include <wx/string.h>
+
+#include "session/person_info.h"
+#include "session/session_files.h"
+
+// A session whose recording is over and that waits for its save question:
+// a device's session that has just ended, or one that an earlier run left
+// unsaved on disk. The save flow asks about it, writes its files and then
+// finishes it, whether it was saved or declined.
+//
+// Thread rules: GUI thread only.
+class EndedSession
+{
+public:
+    virtual ~EndedSession() = default;
+
+    // The save dialog's title.
+    virtual wxString Title() const = 0;
+    // The slot the session was recorded in; -1 for one from an earlier run.
+    virtual int Slot() const { return -1; }
+    // Holds no record: there is nothing to ask about.
+    virtual bool IsEmpty() const = 0;
+    // The patient details recorded so far; the save question fills them in.
+    PersonInfo& Person() { return m_person; }
+    // The details were changed: whatever keeps the session on disk follows.
+    virtual void PersonChanged() {}
+    // The start as the session files state it, and the records they hold.
+    virtual wxString StartText() const = 0;
+    virtual std::unique_ptr<SessionRecords> Records() = 0;
+    // Saved or declined: what kept the session on disk is removed.
+    virtual void Finish() = 0;
+
+protected:
+    PersonInfo m_person;
+};
