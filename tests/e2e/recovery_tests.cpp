@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -312,4 +313,45 @@ TEST_F(Recovery, KillDuringTheSavesRenameOffersTheSessionAgain)
     ExpectWholeSession(0, liveSeconds, journals.at(PORTS[0]));
     ExpectNothingLeft();
     ASSERT_NE(0u, WaitForMainWindow(5000));
+}
+
+// Sessions left by a killed run are asked about while the attached devices
+// are monitored already: a device at SpO2 60 plugged in before the start is
+// live and shows its alarm behind the first recovery offer, unanswered.
+TEST_F(Recovery, AttachedDevicesAreMonitoredBehindTheRecoveryOffer)
+{
+    ASSERT_TRUE(OpenMonitorAt({480, 0}));
+    const std::string script = WriteScript("s", CountingScript(FirstPulse(0), 60, 98));
+    ASSERT_TRUE(PlugAndWaitLive({{PORTS[0], {"--script", script, "--clock-from-open"}}}, 30000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(DataPath(".journal"), ec))
+                if (fs::file_size(e.path(), ec) >= JOURNAL_HEADER + 3 * RECORD)
+                    return true;
+            return false;
+        },
+        15000));
+    kill(monitor, SIGKILL);
+    ASSERT_EQ(SIGKILL, WaitForEnd(monitor, 5000));
+    devices.clear();
+
+    ASSERT_TRUE(Plug(PORTS[1], {"--spo2", "60", "--pulse", "80"}));
+    const auto started = Clock::now();
+    ASSERT_GT(StartMonitor(), 0);
+    const std::string title = WaitForRecoveryDialog(15000);
+    ASSERT_FALSE(title.empty()) << "no recovery offer";
+    ASSERT_NE(0u, WaitForMainWindow(5000));
+    // The offer lies over the views; the bar below it shows the device in
+    // alarm.
+    EXPECT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.DeviceButtonShowsAlarm(0, true); }, 15000))
+        << "the attached device was not monitored behind the recovery offer";
+    const double liveAfter = SecondsSince(started);
+    std::printf("attached device live and in alarm %.1f s after the start\n", liveAfter);
+    const std::vector<std::string> shown = x.ShownTitles();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), title), shown.end()) << "the offer went away meanwhile";
+
+    SaveRecovered(title, "rec-" + std::to_string(PORTS[0]));
+    EXPECT_TRUE(x.WaitForNoWindow(title, 5000));
+    EXPECT_TRUE(fs::exists(DataPath("rec-" + std::to_string(PORTS[0]) + ".spo")));
 }
