@@ -112,21 +112,22 @@ bool SPO2FrmApp::OnInit()
         frame->SetNotice(NOTICE_NO_INSTANCE_LOCK, LangText(TEXT_NO_INSTANCE_LOCK));
     }
 
-    // Sessions a run ended without saving are offered before any device is
-    // looked for, so no new session starts beside them.
-    frame->SetDetection(false);
-    OfferLeftSessions(frame, SessionDataDirectory());
-    frame->SetDetection(true);
-
     // Logout and shutdown end the program without questions; the journals
     // keep the sessions for the next start. The timer also runs inside
-    // modal dialogs.
+    // modal dialogs: in place before the recovery's, a signal during them
+    // ends the program in order, never in the middle of a save.
     WatchEndSignals();
     m_endRequestTimer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
         if (TakeEndRequest())
             EndOnRequest();
     });
     m_endRequestTimer.Start(END_REQUEST_POLL_MS);
+
+    // Sessions a run ended without saving are offered before any device is
+    // looked for, so no new session starts beside them.
+    frame->SetDetection(false);
+    OfferLeftSessions(frame, SessionDataDirectory());
+    frame->SetDetection(true);
     return true;
 }
 

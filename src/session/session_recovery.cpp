@@ -13,6 +13,10 @@
 
 namespace
 {
+constexpr int TEXT_NOT_OFFERED_TITLE = 10270;
+constexpr int TEXT_NOT_OFFERED = 10271;
+constexpr int TEXT_NOT_REGULAR = 10272;
+
 // One session to offer: where its records are and what was recorded with it.
 struct LeftSession
 {
@@ -72,14 +76,38 @@ bool CoveredByJournal(const LeftSaveFile& file, const std::vector<JournalInfo>& 
     }
     return false;
 }
+
+wxString SkipReasonText(const SkippedFile& file)
+{
+    switch (file.reason)
+    {
+    case SkippedFile::Reason::NotRegular: return LangText(TEXT_NOT_REGULAR);
+    case SkippedFile::Reason::TooManyRecords: return TooManyRecordsText();
+    case SkippedFile::Reason::CannotRead: break;
+    }
+    return wxSysErrorMsgStr(file.error);
+}
+
+// Files that hold no session to offer stay where they are; the user is told
+// which and why, so that they can be looked at or removed by hand.
+void NameSkippedFiles(const std::vector<SkippedFile>& skipped)
+{
+    if (skipped.empty())
+        return;
+    wxString text = LangText(TEXT_NOT_OFFERED);
+    for (const SkippedFile& f : skipped)
+        text += "\n" + f.path + ": " + SkipReasonText(f);
+    wxMessageBox(text, LangText(TEXT_NOT_OFFERED_TITLE), wxOK | wxCENTRE | wxICON_WARNING, nullptr);
+}
 } // namespace
 
 void OfferLeftSessions(wxWindow* parent, const wxString& dataDir)
 {
     wxLogNull quiet;
-    const std::vector<JournalInfo> journals = FindJournals(dataDir);
+    std::vector<SkippedFile> skipped;
+    const std::vector<JournalInfo> journals = FindJournals(dataDir, &skipped);
     std::vector<wxString> tables;
-    const std::vector<LeftSaveFile> saveFiles = FindLeftSaveFiles(dataDir, &tables);
+    const std::vector<LeftSaveFile> saveFiles = FindLeftSaveFiles(dataDir, &tables, &skipped);
 
     std::vector<LeftSession> offers;
     for (const JournalInfo& j : journals)
@@ -112,6 +140,7 @@ void OfferLeftSessions(wxWindow* parent, const wxString& dataDir)
         OfferOne(parent, dataDir, left);
         wxRemoveFile(left.path);
     }
+    NameSkippedFiles(skipped);
     if (!journals.empty())
         wxRmdir(JournalDirectory(dataDir));
 }
