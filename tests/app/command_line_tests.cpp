@@ -176,8 +176,9 @@ TEST(CommandLine, ExportNeverWritesOverItsInputOrAnythingButAFile)
         {"--export-edf a.spo link.spo", "spo2: link.spo: is the recording being exported\n"},
         {"--export-edf link.spo hard.spo --force", "spo2: hard.spo: is the recording being exported\n"},
         {"--export-edf a.spo old.edf", "spo2: old.edf: exists; add --force to replace it\n"},
+        {"--export-edf a.spo fifo", "spo2: fifo: is not a regular file; only regular files are written\n"},
+        {"--export-edf a.spo dir", "spo2: dir: is a directory\n"},
         {"--export-edf a.spo fifo --force", "spo2: fifo: is not a regular file; only regular files are written\n"},
-        {"--export-edf a.spo dir --force", "spo2: dir: is a directory\n"},
     };
     for (const Case& c : refused)
     {

@@ -277,7 +277,7 @@ TEST(SessionFiles, NoSessionIsSavedThatTheReaderRefuses)
         const SessionWriteResult r = WriteSessionFiles(tmp.Path(), "long", PersonInfo(), UnreadableRecords(c.count));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.failedPath, tmp.File("long.spo"));
-        EXPECT_EQ(r.reason, c.reason);
+        EXPECT_EQ(r.reason.utf8_string(), c.reason.utf8_string());
         EXPECT_EQ(ListDirectory(tmp.Path()), "");
     }
     EXPECT_NE(TooManyRecordsText().Find(" 13421640"), wxNOT_FOUND) << "the limit is named";
