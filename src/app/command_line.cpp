@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -16,10 +17,12 @@ namespace
 const char* const USAGE =
     "Usage: spo2                                   start the monitor\n"
     "       spo2 --summary [--json] FILE.spo       print the figures of a saved recording\n"
-    "       spo2 --export-edf FILE.spo OUT.edf     write the recording as an EDF+ file\n"
+    "       spo2 --export-edf FILE.spo OUT.edf [--force]\n"
+    "                                              write the recording as an EDF+ file;\n"
+    "                                              an existing OUT.edf only with --force\n"
     "       spo2 --help                            show this text\n"
     "The commands need no display; they exit with 0 on success and 1 with a\n"
-    "one-line error for a missing or damaged file.\n";
+    "one-line error for a missing or damaged file or an output not written.\n";
 
 bool IsCommandWord(const char* arg)
 {
@@ -51,7 +54,21 @@ int Summary(const std::string& path, bool json, std::ostream& out, std::ostream&
     return 0;
 }
 
-int ExportEdf(const std::string& path, const std::string& outPath, std::ostream& err)
+// Why the EDF+ file may not go to the target; nullptr when it may.
+const char* RefusedTarget(ExportTarget target, bool force)
+{
+    switch (target)
+    {
+    case ExportTarget::NewFile: return nullptr;
+    case ExportTarget::ExistingFile: return force ? nullptr : "exists; add --force to replace it";
+    case ExportTarget::SourceFile: return "is the recording being exported";
+    case ExportTarget::Directory: return "is a directory";
+    case ExportTarget::NotRegular: return "is not a regular file; only regular files are written";
+    }
+    return "cannot be written";
+}
+
+int ExportEdf(const std::string& path, const std::string& outPath, bool force, std::ostream& err)
 {
     SessionReadResult r;
     if (!Load(path, &r, err))
@@ -59,6 +76,12 @@ int ExportEdf(const std::string& path, const std::string& outPath, std::ostream&
     if (r.records.empty())
     {
         err << "spo2: " << path << ": the recording holds no records\n";
+        return 1;
+    }
+    if (const char* refusal =
+            RefusedTarget(CheckExportTarget(wxString::FromUTF8(path), wxString::FromUTF8(outPath)), force))
+    {
+        err << "spo2: " << outPath << ": " << refusal << "\n";
         return 1;
     }
     wxString reason;
@@ -96,8 +119,16 @@ int RunScriptCommand(int argc, char** argv, std::ostream& out, std::ostream& err
         if (args.size() == 3 && args[1] == "--json")
             return Summary(args[2], true, out, err);
     }
-    if (args.size() == 3 && args[0] == "--export-edf")
-        return ExportEdf(args[1], args[2], err);
+    if (!args.empty() && args[0] == "--export-edf")
+    {
+        std::vector<std::string> files(args.begin() + 1, args.end());
+        const auto force = std::find(files.begin(), files.end(), "--force");
+        const bool forced = force != files.end();
+        if (forced)
+            files.erase(force);
+        if (files.size() == 2)
+            return ExportEdf(files[0], files[1], forced, err);
+    }
     if (!args.empty() && !IsCommandWord(args[0].c_str()))
         err << "spo2: unknown argument: " << args[0] << "\n";
     err << USAGE;

@@ -5,7 +5,11 @@
 // The program's script commands, which work on saved recordings without a
 // display and without the single-instance lock:
 //   spo2 --summary [--json] FILE.spo   the figures as text or one JSON object
-//   spo2 --export-edf FILE.spo OUT.edf the recording as an EDF+ file
+//   spo2 --export-edf FILE.spo OUT.edf [--force]
+//                                      the recording as an EDF+ file; an
+//                                      existing OUT.edf only with --force,
+//                                      never the recording itself nor
+//                                      anything but a regular file
 //   spo2 --help                        what the program accepts
 // Anything else starts the monitor.
 //
@@ -16,6 +20,7 @@
 bool IsScriptCommand(int argc, char** argv);
 
 // Runs the command; the result is the process's exit code: 0 on success,
-// 1 for a missing or damaged file or a failed write (one line on err),
+// 1 for a missing or damaged file, an output it does not write or a failed
+// write (one line on err),
 // 2 for arguments it does not understand (with the usage on err).
 int RunScriptCommand(int argc, char** argv, std::ostream& out, std::ostream& err);

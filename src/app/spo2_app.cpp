@@ -86,9 +86,20 @@ bool SPO2FrmApp::OnInit()
     InitUiTexts();
     m_print = std::make_unique<PrintDefaults>();
 
+    // Logout and shutdown end the program without questions; the journals
+    // keep the sessions for the next start. The timer also runs inside
+    // modal dialogs: in place before the recovery's, a signal during them
+    // ends the program in order, never in the middle of a save.
+    WatchEndSignals();
+    m_endRequestTimer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        if (TakeEndRequest())
+            EndOnRequest();
+    });
+    m_endRequestTimer.Start(END_REQUEST_POLL_MS);
+
     // Found before the window starts detection, so this run's own journals
     // are not among them; offered once the window monitors the devices.
-    std::vector<std::unique_ptr<EndedSession>> leftSessions = FindLeftSessions(SessionDataDirectory());
+    LeftSessions leftSessions = FindLeftSessions(SessionDataDirectory());
 
     FrameSetup setup;
     setup.dataDir = places.dataDirectory;
@@ -119,16 +130,6 @@ bool SPO2FrmApp::OnInit()
     // Sessions a run ended without saving are asked about while the
     // attached devices are already monitored.
     frame->OfferLeftSessions(std::move(leftSessions));
-
-    // Logout and shutdown end the program without questions; the journals
-    // keep the sessions for the next start. The timer also runs inside
-    // modal dialogs.
-    WatchEndSignals();
-    m_endRequestTimer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-        if (TakeEndRequest())
-            EndOnRequest();
-    });
-    m_endRequestTimer.Start(END_REQUEST_POLL_MS);
     return true;
 }
 

@@ -14,6 +14,7 @@
 namespace
 {
 const int TEXT_SESSION_ENDED_NOT_SAVED = 10280;
+const int TEXT_FILES_NOT_OFFERED = 10270;
 } // namespace
 
 void SPO2Frm::OnSessionStarted(int slot, const CPacketRing& ring, int port)
@@ -91,10 +92,12 @@ void SPO2Frm::OnSessionFinished(const EndedSession& session)
         ShowSessionEnded(slot);
 }
 
-void SPO2Frm::OfferLeftSessions(std::vector<std::unique_ptr<EndedSession>> left)
+void SPO2Frm::OfferLeftSessions(LeftSessions left)
 {
-    for (auto& session : left)
+    for (auto& session : left.sessions)
         questions->Add(std::move(session));
+    if (!left.notOffered.empty())
+        questions->AddMessage(LangText(TEXT_FILES_NOT_OFFERED), left.notOffered);
 }
 
 void SPO2Frm::OnConnectFailed(int port)

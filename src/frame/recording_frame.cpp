@@ -1,10 +1,13 @@
 #include "frame/recording_frame.h"
 
+#include <cerrno>
+
 #include <wx/button.h>
 #include <wx/dc.h>
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -26,6 +29,8 @@ namespace
 const wxColour SPO2_COLOUR(255, 0, 0);
 const wxColour PULSE_COLOUR(255, 255, 0);
 const wxColour TEXT_COLOUR(255, 255, 255);
+constexpr int TEXT_NOT_REGULAR_FILE = 10272;
+constexpr int TEXT_IS_THE_RECORDING = 10274;
 
 struct WindowButton
 {
@@ -192,7 +197,22 @@ wxString RecordingFrame::DetailsText() const
 
 bool RecordingFrame::ExportEdf(const wxString& path, wxString* error) const
 {
-    return WriteWholeFile(path, EdfPlusBytes(m_person, m_records), error);
+    switch (CheckExportTarget(m_path, path))
+    {
+    case ExportTarget::NewFile:
+    case ExportTarget::ExistingFile:
+        return WriteWholeFile(path, EdfPlusBytes(m_person, m_records), error);
+    case ExportTarget::SourceFile:
+        *error = LangText(TEXT_IS_THE_RECORDING);
+        return false;
+    case ExportTarget::Directory:
+        *error = wxSysErrorMsgStr(EISDIR);
+        return false;
+    case ExportTarget::NotRegular:
+        break;
+    }
+    *error = LangText(TEXT_NOT_REGULAR_FILE);
+    return false;
 }
 
 wxSize RecordingFrame::GetPrintChartSize()

@@ -82,7 +82,9 @@ public:
     // The text shown under the chart: details, then the figures.
     wxString DetailsText() const;
 
-    // Writes the recording as EDF+ to path; false with the reason.
+    // Writes the recording as EDF+ to path; false with the reason. A file
+    // there is replaced (the file dialog has asked), but never the
+    // recording itself nor anything but a regular file.
     bool ExportEdf(const wxString& path, wxString* error) const;
 
     // PrintSource: the chart and the session lines of this recording.

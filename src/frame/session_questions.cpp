@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <wx/msgdlg.h>
+
 #include "session/session_save_flow.h"
 
 SessionQuestions::SessionQuestions(wxWindow* parent, PostToUi post, std::function<wxString()> dataDir,
@@ -18,9 +20,18 @@ SessionQuestions::~SessionQuestions()
 
 void SessionQuestions::Add(std::unique_ptr<EndedSession> session)
 {
-    if (!session)
-        return;
-    m_waiting.push_back(std::move(session));
+    if (session)
+        Queue({std::move(session), {}, {}});
+}
+
+void SessionQuestions::AddMessage(const wxString& caption, const wxString& text)
+{
+    Queue({nullptr, caption, text});
+}
+
+void SessionQuestions::Queue(Question question)
+{
+    m_waiting.push_back(std::move(question));
     // An open question picks the new one up when it closes.
     if (m_asking || m_posted)
         return;
@@ -44,25 +55,33 @@ void SessionQuestions::AskAll()
     m_asking = true;
     while (!m_waiting.empty())
     {
-        std::unique_ptr<EndedSession> session = std::move(m_waiting.front());
+        Question question = std::move(m_waiting.front());
         m_waiting.pop_front();
-        m_asked = session.get();
-        SessionSaveFlow flow(m_parent, *session, m_dataDir(), m_fontSize);
-        NewPersonDlg* open = nullptr;
-        flow.WatchQuestion([this, &session, &open](NewPersonDlg* question) {
-            if (question && m_watch.shown)
-                m_watch.shown(question, *session);
-            else if (!question && m_watch.closed)
-                m_watch.closed(open);
-            open = question;
-        });
-        flow.Run();
-        m_asked = nullptr;
-        session->Finish();
-        if (m_watch.finished)
-            m_watch.finished(*session);
+        if (question.session)
+            Ask(*question.session);
+        else
+            wxMessageBox(question.text, question.caption, wxOK | wxCENTRE | wxICON_WARNING, nullptr);
     }
     m_asking = false;
+}
+
+void SessionQuestions::Ask(EndedSession& session)
+{
+    m_asked = &session;
+    SessionSaveFlow flow(m_parent, session, m_dataDir(), m_fontSize);
+    NewPersonDlg* open = nullptr;
+    flow.WatchQuestion([this, &session, &open](NewPersonDlg* question) {
+        if (question && m_watch.shown)
+            m_watch.shown(question, session);
+        else if (!question && m_watch.closed)
+            m_watch.closed(open);
+        open = question;
+    });
+    flow.Run();
+    m_asked = nullptr;
+    session.Finish();
+    if (m_watch.finished)
+        m_watch.finished(session);
 }
 
 void SessionQuestions::KeepAll()
@@ -75,8 +94,8 @@ bool SessionQuestions::HasSessionOf(int slot) const
 {
     if (m_asked && m_asked->Slot() == slot)
         return true;
-    for (const auto& session : m_waiting)
-        if (session->Slot() == slot)
+    for (const Question& question : m_waiting)
+        if (question.session && question.session->Slot() == slot)
             return true;
     return false;
 }

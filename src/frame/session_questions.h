@@ -42,6 +42,8 @@ public:
 
     // Queues the session; its question comes after those before it.
     void Add(std::unique_ptr<EndedSession> session);
+    // Queues a message box, shown in turn with the questions.
+    void AddMessage(const wxString& caption, const wxString& text);
     // Asks every waiting question now, until none is left (at exit).
     void AskAll();
     // The process is ending unasked: every session stays on disk, synced,
@@ -55,14 +57,23 @@ public:
     bool HasSessionOf(int slot) const;
 
 private:
+    // A session to ask about, or a message to show.
+    struct Question
+    {
+        std::unique_ptr<EndedSession> session;
+        wxString caption;
+        wxString text;
+    };
+    void Queue(Question question);
     void AskWaiting();
+    void Ask(EndedSession& session);
 
     wxWindow* m_parent;
     PostToUi m_post;
     std::function<wxString()> m_dataDir;
     int m_fontSize;
     Watch m_watch;
-    std::deque<std::unique_ptr<EndedSession>> m_waiting;
+    std::deque<Question> m_waiting;
     EndedSession* m_asked = nullptr;
     bool m_asking = false;
     bool m_posted = false;

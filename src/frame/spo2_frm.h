@@ -14,6 +14,7 @@
 #include "frame/port_notices.h"
 #include "frame/session_questions.h"
 #include "frame/view_grid.h"
+#include "session/session_recovery.h"
 
 class AlarmRepeatWindow;
 class AudioPauseKeys;
@@ -65,7 +66,8 @@ public:
     void EndSession(int n) { monitor->EndSession(n); }
     // Sessions an earlier run left unsaved: asked about in turn with the
     // ended sessions, while monitoring goes on.
-    void OfferLeftSessions(std::vector<std::unique_ptr<EndedSession>> left);
+    // Files that hold no session are named in a message after them.
+    void OfferLeftSessions(LeftSessions left);
     // The save questions of ended sessions, open or waiting.
     const SessionQuestions& Questions() const { return *questions; }
     // The process is asked to end (SIGTERM, SIGHUP): no question; every

@@ -10,6 +10,7 @@
 #include <wx/log.h>
 
 #include "session/dir_sync.h"
+#include "session/regular_file.h"
 
 namespace
 {
@@ -239,6 +240,19 @@ std::string EdfPlusBytes(const PersonInfo& person, const std::vector<OxiPacket>&
         out += tal;
     }
     return out;
+}
+
+ExportTarget CheckExportTarget(const wxString& source, const wxString& path)
+{
+    int error = 0;
+    switch (KindOfPath(path, &error))
+    {
+    case PathKind::Missing: return ExportTarget::NewFile;
+    case PathKind::Directory: return ExportTarget::Directory;
+    case PathKind::Other: return ExportTarget::NotRegular;
+    case PathKind::Regular: break;
+    }
+    return IsSameFile(source, path) ? ExportTarget::SourceFile : ExportTarget::ExistingFile;
 }
 
 bool WriteWholeFile(const wxString& path, const std::string& bytes, wxString* error)

@@ -48,7 +48,22 @@ std::string EdfPlusBytes(const PersonInfo& person, const std::vector<OxiPacket>&
 // The "Signal invalid" annotations: one per run of invalid seconds.
 std::vector<EdfAnnotation> InvalidStretchAnnotations(const std::vector<OxiPacket>& records);
 
+// What is at the path an EDF+ file is to be written to, for the recording
+// read from source. Only a new name or a regular file other than the
+// recording is written: the rename into place would put the EDF+ file in
+// the recording's place, or a plain file in a device's or FIFO's.
+enum class ExportTarget
+{
+    NewFile,      // nothing there (or it cannot be looked at: the write says why)
+    ExistingFile, // a regular file: replaced only when the user agrees
+    SourceFile,   // the recording itself, through whatever link
+    Directory,
+    NotRegular,   // a FIFO, device or socket
+};
+ExportTarget CheckExportTarget(const wxString& source, const wxString& path);
+
 // Writes bytes to path through a temporary file in the same directory that
 // is renamed into place, so path never holds half a file. False with the
-// system's reason in *error.
+// system's reason in *error. The caller checks the path first
+// (CheckExportTarget).
 bool WriteWholeFile(const wxString& path, const std::string& bytes, wxString* error);

@@ -10,6 +10,9 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
+#include "session/regular_file.h"
+#include "session/session_limits.h"
+
 namespace
 {
 void PutLe(uint8_t* p, uint64_t v, int bytes)
@@ -39,6 +42,25 @@ bool ReadFully(wxFile& file, void* data, size_t size)
     }
     return true;
 }
+
+// Opens a file left by an earlier run for reading into *file; false, with
+// *skipped saying why, when it is no regular file or cannot be opened.
+bool OpenLeftFile(const wxString& path, wxFile* file, SkippedFile* skipped)
+{
+    PathKind kind = PathKind::Missing;
+    int error = 0;
+    const int fd = OpenRegularFileToRead(path, &kind, &error);
+    if (fd < 0)
+    {
+        skipped->path = path;
+        skipped->reason = kind == PathKind::Missing ? SkippedFile::Reason::CannotRead
+                                                    : SkippedFile::Reason::NotRegular;
+        skipped->error = error;
+        return false;
+    }
+    file->Attach(fd);
+    return true;
+}
 } // namespace
 
 wxString JournalDirectory(const wxString& dataDir)
@@ -57,12 +79,17 @@ std::vector<uint8_t> JournalHeaderBytes(int64_t startTime, int port, const Perso
     return bytes;
 }
 
-bool ReadJournalInfo(const wxString& path, JournalInfo* info)
+bool ReadJournalInfo(const wxString& path, JournalInfo* info, SkippedFile* skipped)
 {
     wxLogNull quiet;
     wxFile file;
-    if (!file.Open(path, wxFile::read))
+    SkippedFile why;
+    if (!OpenLeftFile(path, &file, &why))
+    {
+        if (skipped)
+            *skipped = why;
         return false;
+    }
     uint8_t header[JOURNAL_HEADER_SIZE];
     if (!ReadFully(file, header, sizeof header) || std::memcmp(header, JOURNAL_MAGIC, 8) != 0)
         return false;
@@ -81,7 +108,7 @@ bool ReadJournalInfo(const wxString& path, JournalInfo* info)
     return true;
 }
 
-std::vector<JournalInfo> FindJournals(const wxString& dataDir)
+std::vector<JournalInfo> FindJournals(const wxString& dataDir, std::vector<SkippedFile>* skipped)
 {
     wxLogNull quiet;
     std::vector<JournalInfo> found;
@@ -96,8 +123,21 @@ std::vector<JournalInfo> FindJournals(const wxString& dataDir)
          more; more = dir.GetNext(&name))
     {
         JournalInfo info;
-        if (ReadJournalInfo(dirPath + wxFILE_SEP_PATH + name, &info))
-            found.push_back(info);
+        SkippedFile why;
+        if (ReadJournalInfo(dirPath + wxFILE_SEP_PATH + name, &info, &why))
+        {
+            // One record a second: a journal past the limit was damaged or
+            // forged, and no session file could hold it.
+            if (info.recordCount <= SESSION_MAX_RECORDS)
+            {
+                found.push_back(info);
+                continue;
+            }
+            why.path = info.path;
+            why.reason = SkippedFile::Reason::TooManyRecords;
+        }
+        if (skipped && !why.path.empty())
+            skipped->push_back(why);
     }
     std::sort(found.begin(), found.end(), [](const JournalInfo& a, const JournalInfo& b) {
         return a.startTime != b.startTime ? a.startTime < b.startTime : a.path < b.path;
@@ -114,9 +154,10 @@ bool FileRecords::Read(uint32_t first, uint32_t n, OxiPacket* out, int* error) c
         return false;
     }
     wxFile file;
-    if (!file.Open(m_path, wxFile::read))
+    SkippedFile why;
+    if (!OpenLeftFile(m_path, &file, &why))
     {
-        *error = errno != 0 ? errno : ENOENT;
+        *error = why.reason == SkippedFile::Reason::NotRegular ? EINVAL : why.error;
         return false;
     }
     const wxFileOffset offset =
@@ -134,7 +175,8 @@ wxString FormatJournalStart(int64_t startTime)
     return wxDateTime(static_cast<time_t>(startTime)).Format("%c");
 }
 
-std::vector<LeftSaveFile> FindLeftSaveFiles(const wxString& dataDir, std::vector<wxString>* tables)
+std::vector<LeftSaveFile> FindLeftSaveFiles(const wxString& dataDir, std::vector<wxString>* tables,
+                                            std::vector<SkippedFile>* skipped)
 {
     wxLogNull quiet;
     std::vector<LeftSaveFile> found;
@@ -150,8 +192,13 @@ std::vector<LeftSaveFile> FindLeftSaveFiles(const wxString& dataDir, std::vector
         const wxString path = dataDir + wxFILE_SEP_PATH + name;
         wxFile file;
         uint8_t header[PERSON_INFO_SIZE];
-        if (!file.Open(path, wxFile::read))
+        SkippedFile why;
+        if (!OpenLeftFile(path, &file, &why))
+        {
+            if (skipped)
+                skipped->push_back(why);
             continue;
+        }
         const wxFileOffset length = file.Length();
         if (length >= 1 && ReadFully(file, header, 1) && header[0] == '"')
         {
@@ -166,6 +213,12 @@ std::vector<LeftSaveFile> FindLeftSaveFiles(const wxString& dataDir, std::vector
         left.person = PersonInfoFromBytes(header);
         const uint64_t whole = static_cast<uint64_t>(length - PERSON_INFO_SIZE) / sizeof(OxiPacket);
         left.recordCount = static_cast<uint32_t>(std::min<uint64_t>(whole, left.person.recordCount));
+        if (left.recordCount > SESSION_MAX_RECORDS)
+        {
+            if (skipped)
+                skipped->push_back({path, SkippedFile::Reason::TooManyRecords, 0});
+            continue;
+        }
         found.push_back(left);
     }
     return found;

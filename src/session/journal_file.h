@@ -46,12 +46,29 @@ struct JournalInfo
     uint32_t recordCount = 0; // whole records
 };
 
-// Reads a journal's header and counts its whole records; false when the
-// file cannot be read or is no journal.
-bool ReadJournalInfo(const wxString& path, JournalInfo* info);
+// A file left where sessions are kept that holds no session to offer and
+// is kept as it is: the user is told of it.
+struct SkippedFile
+{
+    enum class Reason
+    {
+        NotRegular,     // a FIFO, device or socket: never opened or read
+        CannotRead,     // error holds the system error code
+        TooManyRecords, // more than SESSION_MAX_RECORDS: damaged or forged
+    };
+    wxString path;
+    Reason reason = Reason::CannotRead;
+    int error = 0;
+};
 
-// The journals in the journal directory of dataDir, oldest session first.
-std::vector<JournalInfo> FindJournals(const wxString& dataDir);
+// Reads a journal's header and counts its whole records; false when the
+// file cannot be read or is no journal. When the file is to be named to
+// the user (see SkippedFile), *skipped says why.
+bool ReadJournalInfo(const wxString& path, JournalInfo* info, SkippedFile* skipped = nullptr);
+
+// The journals in the journal directory of dataDir, oldest session first;
+// files named like journals that cannot be one are added to *skipped.
+std::vector<JournalInfo> FindJournals(const wxString& dataDir, std::vector<SkippedFile>* skipped = nullptr);
 
 // Records stored one after another in a file from a given offset (a
 // closed journal, or a session file), read block by block.
@@ -86,8 +103,10 @@ struct LeftSaveFile
     uint32_t recordCount = 0;
 };
 // The temporary files a save left in dataDir: session files are returned,
-// those holding a table (which is made again from the records) in *tables.
-std::vector<LeftSaveFile> FindLeftSaveFiles(const wxString& dataDir, std::vector<wxString>* tables);
+// those holding a table (which is made again from the records) in *tables,
+// and those that cannot be read or hold too many records in *skipped.
+std::vector<LeftSaveFile> FindLeftSaveFiles(const wxString& dataDir, std::vector<wxString>* tables,
+                                            std::vector<SkippedFile>* skipped = nullptr);
 
 // The session start as the session files state it (local date and time).
 wxString FormatJournalStart(int64_t startTime);

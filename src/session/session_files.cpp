@@ -14,12 +14,14 @@
 #include "settings/program_dir.h"
 #include "session/dir_sync.h"
 #include "session/file_write.h"
+#include "session/session_limits.h"
 #include "settings/ui_texts.h"
 
 namespace
 {
 constexpr const char* CSV_HEADER_LINE = "\"SPO2\",\"PULSE\"\r\n";
 constexpr uint32_t SAVE_BLOCK_RECORDS = 4096;
+constexpr int TEXT_TOO_MANY_RECORDS = 10273;
 
 wxString g_dataDirectory; // "" = Data in the program directory
 
@@ -129,6 +131,12 @@ bool EnsureDirectory(const wxString& dir, int* error)
     return parent.empty() || SyncDirectory(parent, error);
 }
 } // namespace
+
+wxString TooManyRecordsText()
+{
+    // Joined, not formatted: a language file's text is no format.
+    return wxString(LangText(TEXT_TOO_MANY_RECORDS)) + wxString::Format(" %u", SESSION_MAX_RECORDS);
+}
 
 wxString SessionDataDirectory()
 {
@@ -253,6 +261,15 @@ SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fi
         SessionWriteResult r;
         r.failedPath = JoinPath(dataDir, fileName);
         r.reason = LangText(10027);
+        return r;
+    }
+
+    // Nothing is written that the reader would refuse.
+    if (records.Count() > SESSION_MAX_RECORDS)
+    {
+        SessionWriteResult r;
+        r.failedPath = JoinPath(dataDir, fileName + SESSION_FILE_EXT);
+        r.reason = TooManyRecordsText();
         return r;
     }
 

@@ -89,6 +89,10 @@ struct SessionWriteResult
     wxString reason;     // the system's reason, for the user
 };
 
+// Why a session of more than SESSION_MAX_RECORDS records is neither saved
+// nor offered, with the limit, for the user.
+wxString TooManyRecordsText();
+
 // Writes both files of a session under fileName in dataDir, creating the
 // directory when missing. Each file is written to a temporary file in the
 // same directory, flushed to disk, closed and only then renamed into place,
@@ -99,7 +103,9 @@ struct SessionWriteResult
 // person must already carry the start time; its record count is set from
 // the records written.
 // The records are copied in blocks, so a session of any length is saved
-// with bounded memory.
+// with bounded memory; one of more than SESSION_MAX_RECORDS records (see
+// session_limits.h) is refused before anything is written, with
+// TooManyRecordsText() as the reason.
 SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fileName,
                                      const PersonInfo& person, const SessionRecords& records);
 SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fileName,

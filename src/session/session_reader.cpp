@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include <wx/file.h>
-#include <wx/filefn.h>
 #include <wx/log.h>
+
+#include "session/regular_file.h"
 
 namespace
 {
@@ -88,22 +89,19 @@ SessionReadResult ParseSessionBytes(const uint8_t* data, std::size_t size)
 SessionReadResult ReadSessionFile(const wxString& path)
 {
     SessionReadResult r;
-    if (!wxFileExists(path))
+    PathKind kind = PathKind::Missing;
+    int error = 0;
+    const int fd = OpenRegularFileToRead(path, &kind, &error);
+    if (fd < 0)
     {
         r.error = SessionReadError::CannotOpen;
-        r.detail = "no such file";
+        r.detail = UnreadablePathReason(kind, error);
         return r;
     }
     // wxFile reports failures through wx logging; the caller reports them
     // once, with the reason below.
     wxLogNull quiet;
-    wxFile file;
-    if (!file.Open(path, wxFile::read))
-    {
-        r.error = SessionReadError::CannotOpen;
-        r.detail = wxSysErrorMsgStr(file.GetLastError());
-        return r;
-    }
+    wxFile file(fd);
     const wxFileOffset length = file.Length();
     if (length < 0)
     {

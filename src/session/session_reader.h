@@ -8,6 +8,7 @@
 
 #include "device/oxi_packet.h"
 #include "session/person_info.h"
+#include "session/session_limits.h"
 
 // Reading a session file (".spo") back: the PersonInfo header, then the
 // 5-byte records oldest first, exactly as WriteSessionFiles writes them.
@@ -21,7 +22,7 @@
 enum class SessionReadError
 {
     None,
-    CannotOpen,         // missing, unreadable, or not a regular file
+    CannotOpen,         // missing, unreadable, or not a regular file (the detail says which)
     TooLarge,           // longer than any recording this program reads
     TruncatedHeader,    // shorter than the 664-byte header
     WrongHeaderSize,    // the header's size field is not 664
@@ -29,10 +30,6 @@ enum class SessionReadError
     RecordCountMismatch, // the file holds more bytes than its header counts
     InvalidText,        // a text field is not valid UTF-16
 };
-
-// Longest session file read: far beyond the 7201 records a session holds,
-// small enough to be read into memory at once.
-constexpr std::size_t SESSION_FILE_MAX_BYTES = 64u * 1024u * 1024u;
 
 struct SessionReadResult
 {

@@ -11,6 +11,9 @@
 
 namespace
 {
+constexpr int TEXT_NOT_OFFERED = 10271;
+constexpr int TEXT_NOT_REGULAR = 10272;
+
 // A session a run left on disk: where its records are and what was recorded
 // with it.
 class LeftSession : public EndedSession
@@ -65,17 +68,42 @@ bool CoveredByJournal(const LeftSaveFile& file, const std::vector<JournalInfo>& 
     }
     return false;
 }
+
+wxString SkipReasonText(const SkippedFile& file)
+{
+    switch (file.reason)
+    {
+    case SkippedFile::Reason::NotRegular: return LangText(TEXT_NOT_REGULAR);
+    case SkippedFile::Reason::TooManyRecords: return TooManyRecordsText();
+    case SkippedFile::Reason::CannotRead: break;
+    }
+    return wxSysErrorMsgStr(file.error);
+}
+
+// Files that hold no session to offer stay where they are; the user is told
+// which and why, so that they can be looked at or removed by hand.
+wxString NotOfferedText(const std::vector<SkippedFile>& skipped)
+{
+    if (skipped.empty())
+        return "";
+    wxString text = LangText(TEXT_NOT_OFFERED);
+    for (const SkippedFile& f : skipped)
+        text += "\n" + f.path + ": " + SkipReasonText(f);
+    return text;
+}
 } // namespace
 
-std::vector<std::unique_ptr<EndedSession>> FindLeftSessions(const wxString& dataDir)
+LeftSessions FindLeftSessions(const wxString& dataDir)
 {
     wxLogNull quiet;
-    const std::vector<JournalInfo> journals = FindJournals(dataDir);
+    std::vector<SkippedFile> skipped;
+    const std::vector<JournalInfo> journals = FindJournals(dataDir, &skipped);
     std::vector<wxString> tables;
-    const std::vector<LeftSaveFile> saveFiles = FindLeftSaveFiles(dataDir, &tables);
+    const std::vector<LeftSaveFile> saveFiles = FindLeftSaveFiles(dataDir, &tables, &skipped);
     const wxString journalDir = JournalDirectory(dataDir);
 
-    std::vector<std::unique_ptr<EndedSession>> left;
+    LeftSessions found;
+    std::vector<std::unique_ptr<EndedSession>>& left = found.sessions;
     for (const JournalInfo& j : journals)
     {
         if (j.recordCount == 0)
@@ -102,7 +130,8 @@ std::vector<std::unique_ptr<EndedSession>> FindLeftSessions(const wxString& data
     // A table is made again from its records whenever a session is saved.
     for (const wxString& t : tables)
         wxRemoveFile(t);
-    if (left.empty())
+    found.notOffered = NotOfferedText(skipped);
+    if (found.sessions.empty())
         wxRmdir(journalDir);
-    return left;
+    return found;
 }

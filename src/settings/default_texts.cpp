@@ -272,11 +272,11 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10267
     nullptr, // 10268
     nullptr, // 10269
-    nullptr, // 10270
-    nullptr, // 10271
-    nullptr, // 10272
-    nullptr, // 10273
-    nullptr, // 10274
+    L"Files not offered", // 10270
+    L"These files were left where sessions are kept but hold no session that can be offered. They stay as they are:", // 10271
+    L"is not a regular file", // 10272
+    L"More records than a session file can hold, at most", // 10273
+    L"is the recording itself", // 10274
     nullptr, // 10275
     nullptr, // 10276
     nullptr, // 10277

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "session/person_info.h"
@@ -101,6 +104,8 @@ TEST(CommandLine, MissingAndDamagedFilesFailWithOneLine)
     TempDir dir;
     ASSERT_TRUE(WriteFileBytes(dir.File("short.spo"), Recording(1300)));
     ASSERT_TRUE(WriteFileBytes(dir.File("stub.spo"), "abc"));
+    ASSERT_EQ(mkfifo(dir.File("fifo.spo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(dir.File("dir.spo").c_str(), 0700), 0);
     struct Case
     {
         const char* args;
@@ -110,6 +115,11 @@ TEST(CommandLine, MissingAndDamagedFilesFailWithOneLine)
         {"--summary gone.spo", "spo2: gone.spo: cannot open: no such file\n"},
         {"--summary --json short.spo", "spo2: short.spo: truncated records: 1200 of 1300 records\n"},
         {"--export-edf stub.spo out.edf", "spo2: stub.spo: truncated header: 3 of 664 bytes\n"},
+        // Named for what they are, and a FIFO without a writer is not waited for.
+        {"--summary fifo.spo", "spo2: fifo.spo: cannot open: is not a regular file\n"},
+        {"--summary --json dir.spo", "spo2: dir.spo: cannot open: is a directory\n"},
+        {"--summary /dev/zero", "spo2: /dev/zero: cannot open: is not a regular file\n"},
+        {"--export-edf fifo.spo out.edf", "spo2: fifo.spo: cannot open: is not a regular file\n"},
     };
     for (const Case& c : cases)
     {
@@ -175,4 +185,52 @@ TEST(CommandLine, MonitorWithoutADisplayOrWithAnUnknownOptionSaysWhy)
         else
             EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "more than one line: " << o.err;
     }
+}
+
+// The EDF+ file goes to a new name, or over another regular file with
+// --force: never over the recording itself (whatever link leads to it), nor
+// in the place of a directory, FIFO or device.
+TEST(CommandLine, ExportNeverWritesOverItsInputOrAnythingButAFile)
+{
+    TempDir dir;
+    const std::string recording = Recording(1200);
+    ASSERT_TRUE(WriteFileBytes(dir.File("a.spo"), recording));
+    ASSERT_TRUE(WriteFileBytes(dir.File("old.edf"), "old"));
+    ASSERT_EQ(symlink("a.spo", dir.File("link.spo").c_str()), 0);
+    ASSERT_EQ(link(dir.File("a.spo").c_str(), dir.File("hard.spo").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(dir.File("dir").c_str(), 0700), 0);
+    struct Case
+    {
+        const char* args;
+        const char* err;
+    };
+    const Case refused[] = {
+        {"--export-edf a.spo a.spo", "spo2: a.spo: is the recording being exported\n"},
+        {"--export-edf a.spo a.spo --force", "spo2: a.spo: is the recording being exported\n"},
+        {"--export-edf a.spo link.spo", "spo2: link.spo: is the recording being exported\n"},
+        {"--export-edf link.spo hard.spo --force", "spo2: hard.spo: is the recording being exported\n"},
+        {"--export-edf a.spo old.edf", "spo2: old.edf: exists; add --force to replace it\n"},
+        {"--export-edf a.spo fifo", "spo2: fifo: is not a regular file; only regular files are written\n"},
+        {"--export-edf a.spo dir", "spo2: dir: is a directory\n"},
+        {"--export-edf a.spo fifo --force", "spo2: fifo: is not a regular file; only regular files are written\n"},
+    };
+    for (const Case& c : refused)
+    {
+        const Outcome o = RunSpo2(dir, c.args);
+        EXPECT_EQ(o.exitCode, 1) << c.args;
+        EXPECT_EQ(o.err, c.err) << c.args;
+    }
+    EXPECT_TRUE(ReadFileBytes(dir.File("a.spo")) == recording) << "the recording was written over";
+    EXPECT_EQ(ReadFileBytes(dir.File("old.edf")), "old");
+    struct stat st;
+    ASSERT_EQ(lstat(dir.File("link.spo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat(dir.File("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("dir")));
+
+    const Outcome o = RunSpo2(dir, "--export-edf --force a.spo old.edf");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(ReadFileBytes(dir.File("old.edf")).substr(192, 5), "EDF+C");
 }

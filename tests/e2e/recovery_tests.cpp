@@ -7,13 +7,18 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "monitor_user.h"
+#include "session/journal_file.h"
 #include "session_file_reader.h"
 
 namespace
@@ -23,6 +28,7 @@ using Clock = SteadyClock;
 
 constexpr int PORTS[4] = {3, 4, 6, 7};
 constexpr const char* RECOVERED_PREFIX = "Recovered session COM";
+constexpr const char* NOT_OFFERED_TITLE = "Files not offered";
 // A journal: a fixed header of 688 bytes (the port as int32 at 16), then
 // records of 5 bytes.
 constexpr size_t JOURNAL_HEADER = 688;
@@ -32,6 +38,16 @@ constexpr size_t RECORD = 5;
 int FirstPulse(int device)
 {
     return 50 + 30 * device;
+}
+
+// A journal as the monitor writes it, with `records` seconds at 97 % and 70 bpm.
+std::string JournalBytes(int64_t start, int port, int records)
+{
+    const std::vector<uint8_t> header = JournalHeaderBytes(start, port, PersonInfo());
+    std::string bytes(header.begin(), header.end());
+    for (int i = 0; i < records; ++i)
+        bytes += std::string{0, 0x50, 20, 70, 97};
+    return bytes;
 }
 
 // How the process ended: the signal that ended it, 0 when it exited, -1 when
@@ -354,4 +370,67 @@ TEST_F(Recovery, AttachedDevicesAreMonitoredBehindTheRecoveryOffer)
     SaveRecovered(title, "rec-" + std::to_string(PORTS[0]));
     EXPECT_TRUE(x.WaitForNoWindow(title, 5000));
     EXPECT_TRUE(fs::exists(DataPath("rec-" + std::to_string(PORTS[0]) + ".spo")));
+}
+
+// Files where left sessions are kept that hold no session: start-up neither
+// waits on a FIFO nor offers a journal longer than any session file; it
+// names the file, keeps it, and the monitor comes up.
+TEST_F(Recovery, FilesThatAreNoSessionAreNamedAndStartUpGoesOn)
+{
+    const std::string journal = DataPath(".journal/session-1-port1-1-1.journal");
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"a FIFO as a journal", [&] { return mkfifo(journal.c_str(), 0600) == 0; }},
+        {"a journal of 200 MB",
+         [&] { return WriteFileBytes(journal, JournalBytes(1, 1, 1)) && truncate(journal.c_str(), 200 << 20) == 0; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(DataPath(".journal"));
+        ASSERT_TRUE(c.make());
+        ASSERT_GT(StartMonitor(), 0);
+        const unsigned long box = x.WaitForWindow(NOT_OFFERED_TITLE, 30000);
+        EXPECT_NE(0u, box) << "start-up hung or did not name the file";
+        for (const std::string& t : x.ShownTitles())
+            EXPECT_NE(0u, t.rfind(RECOVERED_PREFIX, 0)) << "offered: " << t;
+        if (box)
+            x.Keys(box, "Return");
+        EXPECT_TRUE(x.WaitForNoWindow(NOT_OFFERED_TITLE, 5000));
+        EXPECT_NE(0u, WaitForMainWindow(5000));
+        ProgramSandbox::Stop(monitor);
+        monitor = -1;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(journal))) << "the file was removed";
+        fs::remove(journal);
+    }
+}
+
+// Shutdown or logout while a left session is offered: the end signals are
+// watched from before the offer on, so the monitor ends in order and the
+// journal stays for the next start.
+TEST_F(Recovery, EndSignalWhileASessionIsOfferedKeepsItsJournal)
+{
+    const std::string journal = DataPath(".journal/session-1700000000-port5-1-1.journal");
+    const std::string bytes = JournalBytes(1700000000, 5, 30);
+    for (int signal : {SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(strsignal(signal));
+        fs::create_directories(DataPath(".journal"));
+        ASSERT_TRUE(WriteFileBytes(journal, bytes));
+        ASSERT_GT(StartMonitor(), 0);
+        const std::string title = WaitForRecoveryDialog(30000);
+        ASSERT_FALSE(title.empty()) << "the session was not offered";
+        EXPECT_EQ(5, PortOf(title));
+        kill(monitor, signal);
+        const int end = WaitForEnd(monitor, 5000);
+        EXPECT_EQ(0, end) << "not ended in order (0), but by the signal";
+        if (end == -1)
+            ProgramSandbox::Stop(monitor);
+        monitor = -1;
+        EXPECT_TRUE(ReadFileBytes(journal) == bytes) << "the journal was not kept as it was";
+    }
 }

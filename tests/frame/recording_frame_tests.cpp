@@ -8,7 +8,11 @@
 #include "display/trend_chart.h"
 #include "frame/recording_frame.h"
 #include "session/session_reader.h"
+#include "settings/ui_texts.h"
 #include "test_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -159,6 +163,50 @@ TEST_F(RecordingFrameTest, ExportWritesWhatTheCommandLineWrites)
     const std::string edf = ReadFileBytes(dir.File("x.edf"));
     EXPECT_EQ(edf.substr(236, 8), "7200    ");
     frame->Destroy();
+}
+
+// The file dialog has asked before a file is replaced; the recording itself
+// (through any link) and what is no regular file are still never written.
+TEST_F(RecordingFrameTest, ExportNeverWritesOverTheRecordingOrAFifo)
+{
+    const std::string recording = SessionFile(TwoHours(), "Ann");
+    ASSERT_TRUE(WriteFileBytes(dir.File("a.spo"), recording));
+    ASSERT_TRUE(WriteFileBytes(dir.File("old.edf"), "old"));
+    ASSERT_EQ(symlink("a.spo", dir.File("link.spo").c_str()), 0);
+    ASSERT_EQ(link(dir.File("a.spo").c_str(), dir.File("hard.spo").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    RecordingFrame* frame = OpenRecordingWindow(nullptr, dir.File("a.spo"));
+    ASSERT_NE(frame, nullptr);
+
+    struct Case
+    {
+        const char* what;
+        const char* target;
+        int reasonId; // 0: written
+    };
+    const Case cases[] = {
+        {"the recording", "a.spo", 10274},
+        {"a symbolic link to it", "link.spo", 10274},
+        {"a hard link to it", "hard.spo", 10274},
+        {"a FIFO", "fifo", 10272},
+        {"another file", "old.edf", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxString error;
+        const bool written = frame->ExportEdf(dir.File(c.target), &error);
+        EXPECT_EQ(written, c.reasonId == 0) << error;
+        if (c.reasonId != 0)
+        {
+            EXPECT_EQ(error, LangText(c.reasonId));
+        }
+    }
+    EXPECT_TRUE(ReadFileBytes(dir.File("a.spo")) == recording) << "the recording was written over";
+    struct stat st;
+    ASSERT_EQ(lstat(dir.File("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(ReadFileBytes(dir.File("old.edf")).substr(192, 5), "EDF+C");
 }
 
 // Not a check: makes the README's picture of the review window when run by

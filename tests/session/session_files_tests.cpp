@@ -4,12 +4,15 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/datetime.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 
 #include "session/session_files.h"
+#include "session/session_limits.h"
+#include "session/session_reader.h"
 #include "session_test_support.h"
 #include "test_support.h"
 
@@ -234,4 +237,59 @@ TEST(SessionFiles, WriteFailingPartWayLeavesNoTruncatedFile)
     EXPECT_EQ(r.failedPath, tmp.File("big.spo"));
     EXPECT_EQ(r.reason, wxSysErrorMsgStr(EFBIG));
     EXPECT_EQ(ListDirectory(tmp.Path()), "");
+}
+
+// One limit for writer and reader: a session the reader would refuse is not
+// saved at all, and one of the most records the writer takes reads back.
+TEST(SessionFiles, NoSessionIsSavedThatTheReaderRefuses)
+{
+    // Records that cannot be read: a save gets as far as reading them only
+    // when it was not refused before.
+    class UnreadableRecords : public SessionRecords
+    {
+    public:
+        explicit UnreadableRecords(uint32_t count) : m_count(count) {}
+        uint32_t Count() const override { return m_count; }
+        bool Read(uint32_t, uint32_t, OxiPacket*, int* error) const override
+        {
+            *error = EIO;
+            return false;
+        }
+
+    private:
+        uint32_t m_count;
+    };
+    struct Case
+    {
+        const char* what;
+        uint32_t count;
+        wxString reason;
+    };
+    const Case cases[] = {
+        {"the most records", SESSION_MAX_RECORDS, wxSysErrorMsgStr(EIO)},
+        {"one record more", SESSION_MAX_RECORDS + 1, TooManyRecordsText()},
+        {"as many as a journal can count", 0xFFFFFFFFu, TooManyRecordsText()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        const SessionWriteResult r = WriteSessionFiles(tmp.Path(), "long", PersonInfo(), UnreadableRecords(c.count));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.failedPath, tmp.File("long.spo"));
+        EXPECT_EQ(r.reason.utf8_string(), c.reason.utf8_string());
+        EXPECT_EQ(ListDirectory(tmp.Path()), "");
+    }
+    EXPECT_NE(TooManyRecordsText().Find(" 13421640"), wxNOT_FOUND) << "the limit is named";
+
+    // A file of the most records is as long as the reader reads (sparse here).
+    TempDir tmp;
+    PersonInfo most;
+    most.recordCount = SESSION_MAX_RECORDS;
+    ASSERT_TRUE(WriteFileBytes(tmp.File("most.spo"), HeaderBytes(most)));
+    const off_t length = PERSON_INFO_SIZE + off_t(SESSION_MAX_RECORDS) * FRAME_SIZE;
+    ASSERT_EQ(truncate(tmp.File("most.spo").c_str(), length), 0);
+    const SessionReadResult r = ReadSessionFile(tmp.File("most.spo"));
+    EXPECT_TRUE(r.Ok()) << SessionReadMessage(r);
+    EXPECT_EQ(r.records.size(), SESSION_MAX_RECORDS);
 }

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include <wx/datetime.h>
 #include <wx/filefn.h>
 
 #include "dialog_driver.h"
 #include "session/journal_file.h"
 #include "session/session_journal.h"
+#include "session/session_files.h"
 #include "session/session_recovery.h"
 #include "session/session_save_flow.h"
 #include "session_test_support.h"
@@ -52,13 +58,18 @@ std::vector<OxiPacket> LeaveJournal(const std::string& data, int port, int64_t s
 
 // What start-up does with the sessions it finds: each is asked about in
 // turn, then finished.
-void OfferLeftSessions(wxWindow* parent, const std::string& data)
+void Offer(wxWindow* parent, const std::string& data, const LeftSessions& left)
 {
-    for (const auto& session : FindLeftSessions(data))
+    for (const auto& session : left.sessions)
     {
         SessionSaveFlow(parent, *session, data).Run();
         session->Finish();
     }
+}
+
+void OfferLeftSessions(wxWindow* parent, const std::string& data)
+{
+    Offer(parent, data, FindLeftSessions(data));
 }
 
 ExpectPersonDlg SaveAs(const wxString& title, const wxString& name, const wxString& fileName)
@@ -157,4 +168,64 @@ TEST(SessionRecovery, TemporarySessionFileIsOfferedAndCanBeDeclined)
                   }),
                   ExpectMessage(LangText(10156), wxID_YES));
     EXPECT_EQ(ListDirectory(data), "");
+}
+
+// Files where left sessions are kept that hold no session to offer: a FIFO
+// (never waited for), a journal or save file longer than any session file
+// may be (damaged or forged). Each is named with its reason and kept as it
+// is; the session beside it is offered as usual.
+TEST(SessionRecovery, FilesThatAreNoSessionAreNamedAndKept)
+{
+    const std::string journalName = "/.journal/session-1-port1-1-1.journal";
+    const std::string saveName = "/.spo2-save-9-1.tmp";
+    const off_t tooLong = 200 * 1024 * 1024;
+    const auto makeFifo = [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; };
+    const auto makeLong = [&](const std::string& path, const std::string& header) {
+        return WriteFileBytes(path, header) && truncate(path.c_str(), tooLong) == 0;
+    };
+    PersonInfo counted;
+    counted.recordCount = 0xFFFFFFFFu;
+    const auto countedBytes = PersonInfoBytes(counted);
+    const std::string saveHeader(reinterpret_cast<const char*>(countedBytes.data()), countedBytes.size());
+    const auto journalBytes = JournalHeaderBytes(START, 1, PersonInfo());
+    const std::string journalHeader(reinterpret_cast<const char*>(journalBytes.data()), journalBytes.size());
+
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        std::function<bool(const std::string&)> make;
+        wxString reason;
+    };
+    const Case cases[] = {
+        {"a FIFO as a journal", journalName, makeFifo, LangText(10272)},
+        {"a FIFO as a save's file", saveName, makeFifo, LangText(10272)},
+        {"a journal of 200 MB", journalName, [&](const std::string& p) { return makeLong(p, journalHeader); },
+         TooManyRecordsText()},
+        {"a save's file of 200 MB", saveName, [&](const std::string& p) { return makeLong(p, saveHeader); },
+         TooManyRecordsText()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        const std::string data = tmp.File("Data");
+        const auto sent = LeaveJournal(data, 3, START + 60, PersonInfo(), 2);
+        const std::string path = data + c.name;
+        ASSERT_TRUE(c.make(path));
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+        const LeftSessions left = FindLeftSessions(data);
+        EXPECT_EQ(left.notOffered, wxString(LangText(10271)) + "\n" + path + ": " + c.reason);
+        wxTEST_DIALOG(Offer(nullptr, data, left),
+                      SaveAs(wxString(LangText(10231)) + " COM3, " + StartText(START + 60), "", "kept"));
+
+        EXPECT_EQ(ReadFileBytes(data + "/kept.spo").substr(664), Bytes(sent));
+        struct stat after;
+        ASSERT_EQ(stat(path.c_str(), &after), 0) << "the file was removed";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
 }
