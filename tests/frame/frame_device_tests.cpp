@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@
 #include "session/journal_file.h"
 #include "session/new_person_dlg.h"
 #include "session/session_files.h"
+#include "session/session_journal.h"
+#include "settings/ui_texts.h"
 #include "test_modal_hook.h"
 #include "test_support.h"
 
@@ -303,6 +306,29 @@ TEST_F(DeviceSessions, EndSessionSavesAndStartsANewSessionInTheSameSlot)
     EXPECT_TRUE(WaitFor([&] { return frame->Monitor().Ring(1).Count() >= 1; }, 4000)) << "no new session";
     EXPECT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
     EXPECT_TRUE(frame->IsDetectionEnabled());
+}
+
+// The journal directory removed by hand while a device records: within a
+// sync period the journal is back with every record of the session, and
+// the notice area says so.
+TEST_F(DeviceSessions, DeletedJournalComesBackWholeAndIsNoticed)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3));
+    MakeFrame();
+    ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3) && frame->Monitor().Ring(0).Count() >= 2; }, 6000));
+    ASSERT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
+    const wxString path = FindJournals(SessionDataDirectory())[0].path;
+
+    std::filesystem::remove_all(JournalDirectory(SessionDataDirectory()).ToStdString());
+    EXPECT_TRUE(WaitFor([&] { return wxFileExists(path); }, (JOURNAL_SYNC_SECONDS + 5) * 1000));
+    EXPECT_TRUE(WaitFor([&] { return frame->NoticeLine().Contains(LangText(10250)); }, 3000))
+        << frame->NoticeLine();
+    EXPECT_TRUE(frame->NoticeLine().Contains(path));
+
+    ASSERT_TRUE(frame->Slot(0).recording.Sync());
+    const std::vector<JournalInfo> found = FindJournals(SessionDataDirectory());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].recordCount, frame->Monitor().Ring(0).Count());
 }
 
 // Four devices at 349 frames a second and a window that stalls for 3.5 s at
