@@ -308,6 +308,35 @@ TEST_F(DeviceSessions, EndSessionSavesAndStartsANewSessionInTheSameSlot)
     EXPECT_TRUE(frame->IsDetectionEnabled());
 }
 
+// Devices with their probe off, a weak signal, or noise on the line are
+// found and keep their sessions, every frame decoded; lines carrying random
+// bytes or 0xFF at the full rate are never taken for a device, though a
+// slot stays free for them scan after scan.
+TEST_F(DeviceSessions, OnlyOximetersAreTakenUpAndKeepTheirSessions)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3, {"--probe-off"}));
+    ASSERT_TRUE(StartSimOnPort(sims[1], 4, {"--signal", "3"}));
+    ASSERT_TRUE(StartSimOnPort(sims[2], 5, {"--noise", "--mid-frame", "--desat"}));
+    SimProcess randomLine, onesLine;
+    ASSERT_TRUE(StartSimOnPort(randomLine, 6, {"--garbage", "random"}));
+    ASSERT_TRUE(StartSimOnPort(onesLine, 7, {"--garbage", "ff"}));
+    MakeFrame();
+    ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4) && IsLiveOn(2, 5); }, 8000));
+
+    // Six more scans (one a second).
+    const unsigned before[3] = {frame->Monitor().Ring(0).Count(), frame->Monitor().Ring(1).Count(),
+                                frame->Monitor().Ring(2).Count()};
+    EXPECT_TRUE(WaitFor([&] { return frame->Monitor().Ring(0).Count() >= before[0] + 6; }, 12000));
+    for (int n = 0; n < 3; ++n)
+    {
+        SCOPED_TRACE(n);
+        EXPECT_GE(frame->Monitor().Ring(n).Count(), before[n] + 5) << "the session stopped recording";
+        EXPECT_TRUE(frame->Monitor().IsLive(n));
+        EXPECT_EQ(0u, frame->Monitor().RefusedFrames(n));
+    }
+    EXPECT_EQ(SlotState::Idle, frame->Monitor().State(3)) << "garbage taken for a device";
+}
+
 // The journal directory removed by hand while a device records: within a
 // sync period the journal is back with every record of the session, and
 // the notice area says so.
