@@ -7,11 +7,14 @@
 
 namespace
 {
+int g_openModalDialogs = 0;
+
 class MessageBoxHook : public wxModalDialogHook
 {
 protected:
     int Enter(wxDialog* dialog) override
     {
+        ++g_openModalDialogs;
         // The toolkit builds the box from the message when it is shown,
         // which is after this call. A language-level cast: the toolkit's
         // message dialog has no class information of its own, so
@@ -24,7 +27,7 @@ protected:
         }
         return wxID_NONE;
     }
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog*) override { --g_openModalDialogs; }
 };
 } // namespace
 
@@ -32,4 +35,9 @@ void InstallMessageBoxHook()
 {
     static MessageBoxHook hook;
     hook.Register();
+}
+
+int OpenModalDialogs()
+{
+    return g_openModalDialogs;
 }

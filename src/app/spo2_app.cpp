@@ -29,21 +29,7 @@ const int TEXT_NO_INSTANCE_LOCK = 10243;
 const int TEXT_DAMAGED_SETTINGS = 10245;
 
 constexpr int END_REQUEST_POLL_MS = 200;
-
-// On the GUI thread, after a signal asked the program to end.
-void EndOnRequest()
-{
-    auto* frame = dynamic_cast<SPO2Frm*>(wxTheApp->GetTopWindow());
-    if (frame)
-        frame->ShutDownKeepingJournals();
-    // Inside a modal dialog the window cannot go away in order; the
-    // journals are on the disk and nothing else is left to keep.
-    if (wxEventLoopBase::GetActive() != wxTheApp->GetMainLoop() || !frame)
-        std::_Exit(0);
-    frame->Destroy();
-    wxTheApp->ExitMainLoop();
-}
-}
+} // namespace
 
 bool EndedAsSecondInstance()
 {
@@ -91,7 +77,7 @@ bool SPO2FrmApp::OnInit()
     // modal dialogs: in place before the recovery's, a signal during them
     // ends the program in order, never in the middle of a save.
     WatchEndSignals();
-    m_endRequestTimer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+    m_endRequestTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (TakeEndRequest())
             EndOnRequest();
     });
@@ -131,6 +117,27 @@ bool SPO2FrmApp::OnInit()
     // attached devices are already monitored.
     frame->OfferLeftSessions(std::move(leftSessions));
     return true;
+}
+
+void SPO2FrmApp::EndOnRequest()
+{
+    auto* frame = dynamic_cast<SPO2Frm*>(GetTopWindow());
+    if (frame)
+        frame->ShutDownKeepingJournals();
+    // A modal dialog or message box runs its own loop inside the handler
+    // that showed it: unwound, that handler would go on with the window
+    // gone, and the loop keeps the process alive meanwhile. The journals are
+    // on the disk; what else is worth keeping is kept here, then the process
+    // ends without unwinding.
+    if (!frame || OpenModalDialogs() > 0 || wxEventLoopBase::GetActive() != GetMainLoop())
+    {
+        if (GetIniFile()->IsModified())
+            GetIniFile()->Save();
+        m_instance.reset();
+        std::_Exit(0);
+    }
+    frame->Destroy();
+    ExitMainLoop();
 }
 
 int SPO2FrmApp::OnExit()

@@ -21,6 +21,10 @@ public:
     int OnExit() override;
 
 private:
+    // On the GUI thread, after a signal asked the program to end: every
+    // journal is synced and kept, and the program ends.
+    void EndOnRequest();
+
     std::unique_ptr<SingleInstance> m_instance;
     // Handed to the main frame; lives until OnExit, after the frame.
     std::unique_ptr<PrintDefaults> m_print;

@@ -22,30 +22,35 @@ void SleepMs(int ms)
 
 bool IsOximeterProbe(const uint8_t* bytes, int got)
 {
-    if (got != PROBE_BYTES)
+    if (got < PROBE_BYTES)
         return false;
     int frames = 0;
-    ScanFrames(bytes, got, [&frames](const uint8_t*) { ++frames; });
-    return frames >= PROBE_MIN_FRAMES;
+    int leading = 0;
+    const int consumed = ScanFrames(
+        bytes, got, [&frames](const uint8_t*) { ++frames; }, [&] { leading += frames == 0 ? 1 : 0; });
+    // The bytes of a frame begun before the probe and of one still arriving
+    // tell nothing either way; they weigh much in a short probe.
+    const int judged = consumed - std::min(leading, FRAME_SIZE - 1);
+    return frames >= PROBE_MIN_FRAMES && frames * FRAME_SIZE * 100 >= judged * PROBE_MIN_FRAME_SHARE;
 }
 
 bool ProbePort(int port, int baud, const DetectionTiming& timing)
 {
-    uint8_t buffer[PROBE_BYTES];
+    uint8_t buffer[PROBE_LISTEN_BYTES];
     int got = 0;
     {
         CSerialPort probe(port, baud, 8, ODDPARITY, ONESTOPBIT);
         // Nothing can come from a port that did not open: no point waiting.
         if (!probe.IsOpen())
             return false;
-        got = probe.Read(buffer, PROBE_BYTES);
+        got = probe.Read(buffer, PROBE_LISTEN_BYTES);
         const int step = std::max(1, timing.probeStepMs);
         int waited = 0;
-        while (got < PROBE_BYTES && waited < timing.probeTimeoutMs)
+        while (got < PROBE_LISTEN_BYTES && waited < timing.probeTimeoutMs)
         {
             SleepMs(step);
             waited += step;
-            got += probe.Read(buffer + got, PROBE_BYTES - got);
+            got += probe.Read(buffer + got, PROBE_LISTEN_BYTES - got);
         }
     }
     return IsOximeterProbe(buffer, got);

@@ -20,9 +20,15 @@ constexpr int DETECTION_STEPS_PER_SCAN = 50;   // so a scan starts about every 2
 constexpr int MAX_COM_PORT = 31;               // COM1..COM31 are examined
 constexpr int BRIDGE_BAUD = 19200;             // USB-to-UART bridge ports
 constexpr int SERIAL_BAUD = 4800;              // every other port
-constexpr int PROBE_BYTES = 20;
+constexpr int PROBE_BYTES = 20;          // fewer within the timeout: no oximeter
+constexpr int PROBE_LISTEN_BYTES = 125;  // listened for at most, 25 frames
 constexpr int PROBE_TIMEOUT_MS = 500;
 constexpr int PROBE_MIN_FRAMES = 3;
+// Percent of the bytes heard that must lie in synced frames. An oximeter's
+// bytes all do, but for a frame begun before the probe and line noise.
+// Random bytes at the line's rate hold 3 frames that look synced in 20
+// bytes once in about 560 probes, 15 in 125 bytes once in about 400 million.
+constexpr int PROBE_MIN_FRAME_SHARE = 60;
 
 // How long the detection thread sleeps and probes. The program uses the
 // defaults; tests shorten them.
@@ -49,13 +55,15 @@ struct PortNotice
     PortUser user;
 };
 
-// The verdict on what a probe read: all PROBE_BYTES came and they hold at
-// least PROBE_MIN_FRAMES synced frames.
+// The verdict on what a probe read: at least PROBE_BYTES came, they hold at
+// least PROBE_MIN_FRAMES synced frames, and at least PROBE_MIN_FRAME_SHARE
+// percent of them lie in synced frames, leaving out the bytes of a frame
+// begun before the probe and of one still arriving.
 bool IsOximeterProbe(const uint8_t* bytes, int got);
 
 // Opens the port (baud, 8 data bits, odd parity, one stop bit) and reads up
-// to PROBE_BYTES, waiting at most timing.probeTimeoutMs in probeStepMs steps;
-// then IsOximeterProbe. The port is closed again before it returns. A port
+// to PROBE_LISTEN_BYTES, waiting at most timing.probeTimeoutMs in
+// probeStepMs steps; then IsOximeterProbe. The port is closed again before it returns. A port
 // that does not open is refused at once. Any thread.
 bool ProbePort(int port, int baud, const DetectionTiming& timing = DetectionTiming());
 

@@ -156,6 +156,8 @@ public:
     bool QueueHasGap(int slot) const { return m_slots[slot].queue.HasGap(); }
     // Frames of the slot's session lost because its queue was full.
     uint64_t DroppedFrames(int slot) const { return m_slots[slot].stream.DroppedFrames(); }
+    // Frames of the slot's session held back as not plausible (FrameStream).
+    uint64_t RefusedFrames(int slot) const { return m_slots[slot].stream.RefusedFrames(); }
 
     // What a reader thread does with received bytes; any thread (tests play
     // the reader with it).

@@ -13,6 +13,26 @@ void FrameStream::Reset()
 {
     m_tailCount = 0;
     m_dropped = 0;
+    m_plausible = true;
+    m_blockBytes = 0;
+    m_blockFrameBytes = 0;
+    m_plausibleBlocks = 0;
+    m_refused = 0;
+}
+
+void FrameStream::EndBlock()
+{
+    const bool plausible = m_blockFrameBytes * 100 >= m_blockBytes * STREAM_MIN_FRAME_SHARE;
+    m_blockBytes = 0;
+    m_blockFrameBytes = 0;
+    if (m_plausible)
+    {
+        m_plausible = plausible;
+        m_plausibleBlocks = 0;
+        return;
+    }
+    m_plausibleBlocks = plausible ? m_plausibleBlocks + 1 : 0;
+    m_plausible = m_plausibleBlocks >= STREAM_TRUST_BLOCKS;
 }
 
 unsigned CountFrameStarts(const uint8_t* data, int length)

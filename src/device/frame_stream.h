@@ -11,7 +11,22 @@
 // the scan resumes at the next byte with bit 7 set: a real frame start, whose
 // four bytes follow it unbroken.
 //
+// The stream is also judged over time, in blocks of STREAM_CHECK_BYTES
+// bytes: every byte an oximeter sends belongs to a frame, line noise aside,
+// while in random bytes about one in seven falls into a frame that looks
+// synced. A block with less than STREAM_MIN_FRAME_SHARE percent of its
+// bytes in synced frames stops the frames from being passed on: whatever
+// sends them is no oximeter, or no longer one, and its values would be
+// random; the session then gets nothing, as from a silent device. Only
+// STREAM_TRUST_BLOCKS plausible blocks in a row let them through again (a
+// block of random bytes passes once in about 300). A new stream starts
+// plausible.
+//
 // Thread rules: no lock; one thread feeds it (the GUI thread in the program).
+constexpr int STREAM_CHECK_BYTES = 50;
+constexpr int STREAM_MIN_FRAME_SHARE = 50;  // percent
+constexpr int STREAM_TRUST_BLOCKS = 4;
+
 class FrameStream
 {
 public:
@@ -27,13 +42,34 @@ public:
 
     // Frames lost at gaps since construction or Reset.
     uint64_t DroppedFrames() const { return m_dropped; }
-    // Forgets the partial frame and the count (a new session).
+    // False while the stream is not taken for an oximeter's.
+    bool IsPlausible() const { return m_plausible; }
+    // Frames held back because the stream was not plausible.
+    uint64_t RefusedFrames() const { return m_refused; }
+    // Forgets the partial frame, the counts and the judgement (a new session).
     void Reset();
 
 private:
+    template <typename Action>
+    void Pass(const uint8_t* frame5, Action& action);
+    void Count(int bytes, bool inFrame)
+    {
+        m_blockBytes += bytes;
+        if (inFrame)
+            m_blockFrameBytes += bytes;
+        if (m_blockBytes >= STREAM_CHECK_BYTES)
+            EndBlock();
+    }
+    void EndBlock();
+
     uint8_t m_tail[FRAME_SIZE - 1] = {};
     int m_tailCount = 0;
     uint64_t m_dropped = 0;
+    bool m_plausible = true;
+    int m_blockBytes = 0;
+    int m_blockFrameBytes = 0;
+    int m_plausibleBlocks = 0;  // in a row, while not plausible
+    uint64_t m_refused = 0;
 };
 
 // The frames bytes would begin: the bytes with bit 7 set.
@@ -52,13 +88,14 @@ void FrameStream::Feed(const uint8_t* data, int length, Action&& action)
             frame[i] = data[i - m_tailCount];
         if (IsFrameSynced(frame))
         {
-            action(static_cast<const uint8_t*>(frame));
+            Pass(static_cast<const uint8_t*>(frame), action);
             data += FRAME_SIZE - m_tailCount;
             length -= FRAME_SIZE - m_tailCount;
             m_tailCount = 0;
             break;
         }
         // Step past one byte: a frame can only start at a byte with bit 7 set.
+        Count(1, false);
         for (int i = 1; i < m_tailCount; ++i)
             m_tail[i - 1] = m_tail[i];
         --m_tailCount;
@@ -70,7 +107,18 @@ void FrameStream::Feed(const uint8_t* data, int length, Action&& action)
             m_tail[m_tailCount++] = data[i];
         return;
     }
-    const int consumed = ScanFrames(data, length, action);
+    const int consumed = ScanFrames(
+        data, length, [&](const uint8_t* frame5) { Pass(frame5, action); }, [this] { Count(1, false); });
     for (int i = consumed; i < length; ++i)
         m_tail[m_tailCount++] = data[i];
+}
+
+template <typename Action>
+void FrameStream::Pass(const uint8_t* frame5, Action& action)
+{
+    Count(FRAME_SIZE, true);
+    if (m_plausible)
+        action(frame5);
+    else
+        ++m_refused;
 }

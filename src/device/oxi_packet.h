@@ -48,10 +48,11 @@ bool IsValidReading(const OxiPacket* rec);
 OxiPacket DecodeFrame(const uint8_t* frame5);
 
 // Calls action(const uint8_t* frame5) for every synced frame in buf, stepping
-// one byte past anything else. Returns the bytes consumed; the fewer than
-// FRAME_SIZE bytes after them belong to a frame still arriving.
-template <typename Action>
-int ScanFrames(const uint8_t* buf, int length, Action&& action)
+// one byte past anything else and calling skipped() for each byte stepped
+// past. Returns the bytes consumed; the fewer than FRAME_SIZE bytes after
+// them belong to a frame still arriving.
+template <typename Action, typename Skipped>
+int ScanFrames(const uint8_t* buf, int length, Action&& action, Skipped&& skipped)
 {
     int p = 0;
     while (p + FRAME_SIZE <= length)
@@ -64,8 +65,15 @@ int ScanFrames(const uint8_t* buf, int length, Action&& action)
         else
         {
             // Step past one byte: a frame can only start at a byte with bit 7 set.
+            skipped();
             ++p;
         }
     }
     return p;
+}
+
+template <typename Action>
+int ScanFrames(const uint8_t* buf, int length, Action&& action)
+{
+    return ScanFrames(buf, length, action, [] {});
 }

@@ -116,9 +116,16 @@ void SPO2Frm::ShutDownKeepingJournals()
 void SPO2Frm::ShowJournalFailures()
 {
     // A journal that stopped working is said once, beside the slot's label;
-    // recording goes on in the ring.
+    // recording goes on in the ring. So is one written again after it was
+    // deleted.
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
+        const wxString remade = slots[i]->recording.TakeRemade();
+        if (!remade.empty())
+        {
+            wxLogMessage("%s %s", wxString(LangText(10250)), remade);
+            SetNotice(NOTICE_JOURNAL_FIRST + i, wxString(LangText(10250)) + " " + remade);
+        }
         const wxString failure = slots[i]->recording.TakeFailure();
         if (failure.empty())
             continue;

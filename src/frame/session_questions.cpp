@@ -86,7 +86,11 @@ void SessionQuestions::Ask(EndedSession& session)
 
 void SessionQuestions::KeepAll()
 {
-    // Destroying a session closes what keeps it on disk and leaves it there.
+    if (m_asked)
+        m_asked->Keep();
+    for (Question& question : m_waiting)
+        if (question.session)
+            question.session->Keep();
     m_waiting.clear();
 }
 

@@ -28,6 +28,7 @@ public:
     wxString StartText() const override { return m_recording.StartText(*m_ring); }
     std::unique_ptr<SessionRecords> Records() override { return m_recording.RecordsToSave(*m_ring); }
     void Finish() override { m_recording.Discard(); }
+    void Keep() override { m_recording.Sync(); }
 
     const CPacketRing& Ring() const { return *m_ring; }
 

@@ -33,6 +33,9 @@ public:
     virtual std::unique_ptr<SessionRecords> Records() = 0;
     // Saved or declined: what kept the session on disk is removed.
     virtual void Finish() = 0;
+    // The process ends unasked: what keeps the session is synced to the
+    // disk and stays for the next start.
+    virtual void Keep() {}
 
 protected:
     PersonInfo m_person;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/filefn.h>
@@ -31,6 +32,85 @@ bool MakeDirectory(const std::string& dir, int* error)
         *error = ec.value();
         return false;
     }
+    return true;
+}
+
+// The open journal no longer has its name: the file was deleted (with its
+// directory, say) or another took its place.
+bool IsJournalGone(int fd, const std::string& name)
+{
+    struct stat opened = {};
+    struct stat named = {};
+    if (::fstat(fd, &opened) != 0)
+        return false;
+    if (opened.st_nlink == 0 || ::stat(name.c_str(), &named) != 0)
+        return true;
+    return named.st_dev != opened.st_dev || named.st_ino != opened.st_ino;
+}
+
+// Copies everything fd holds into a new file under name, through a
+// temporary name and a rename, so a reader never finds half of it; *fd is
+// then the new file, its offset at the end. False with the system error
+// code in *error, *fd unchanged.
+bool CopyToNewFile(int* fd, const std::string& dir, const std::string& name, int* error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec)
+    {
+        *error = ec.value();
+        return false;
+    }
+    const std::string temporary = name + ".part";
+    const int copy = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (copy < 0)
+    {
+        *error = errno;
+        return false;
+    }
+    char buffer[64 * 1024];
+    off_t at = 0;
+    bool ok = true;
+    for (;;)
+    {
+        const ssize_t got = ::pread(*fd, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            *error = errno;
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (!WriteAll(copy, buffer, static_cast<size_t>(got), error))
+        {
+            ok = false;
+            break;
+        }
+        at += got;
+    }
+    if (ok && ::fsync(copy) != 0)
+    {
+        *error = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temporary.c_str(), name.c_str()) != 0)
+    {
+        *error = errno;
+        ok = false;
+    }
+    if (ok && !SyncDirectory(dir, error))
+        ok = false;
+    if (!ok)
+    {
+        ::close(copy);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    ::close(*fd);
+    *fd = copy;
     return true;
 }
 
@@ -132,6 +212,15 @@ void SessionJournal::Remove()
     wxRmdir(m_dir);
 }
 
+bool SessionJournal::TakeRemade()
+{
+    const unsigned remade = m_remade;
+    if (remade == m_remadeTaken)
+        return false;
+    m_remadeTaken = remade;
+    return true;
+}
+
 wxString SessionJournal::TakeFailure()
 {
     if (!m_failed || m_failureTaken)
@@ -161,7 +250,7 @@ void SessionJournal::Run()
     int error = 0;
     if (!MakeDirectory(m_dirName, &error))
         Fail(error);
-    else if ((fd = ::open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)) < 0)
+    else if ((fd = ::open(m_fileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644)) < 0)
         Fail(errno);
     else if (!SyncDirectory(m_dirName, &error))
         Fail(error);
@@ -207,6 +296,16 @@ void SessionJournal::Run()
             }
             const auto now = std::chrono::steady_clock::now();
             const bool due = now - lastSync >= std::chrono::seconds(JOURNAL_SYNC_SECONDS);
+            // A journal deleted under the session would take every later
+            // record into a file no start can find: it is made again whole
+            // from the open file, which still holds everything.
+            if (!m_failed && (due || stop || syncRequested) && IsJournalGone(fd, m_fileName))
+            {
+                if (CopyToNewFile(&fd, m_dirName, m_fileName, &error))
+                    ++m_remade;
+                else
+                    Fail(error);
+            }
             if (!m_failed && unsynced && (due || stop || syncRequested))
             {
                 if (::fsync(fd) != 0)

@@ -22,6 +22,10 @@
 // records and says so once through TakeFailure(); recording goes on
 // without it.
 //
+// A journal whose file is found deleted at a sync (its directory removed
+// while the session runs) is written again whole under its name from the
+// file still open, and says so once through TakeRemade().
+//
 // Thread rules: every member function is for the one owning thread (the
 // GUI thread in the program); Append, SetPerson and Close only take a short
 // lock. Sync, Remove and the destructor wait for the journal's thread.
@@ -60,6 +64,8 @@ public:
     // The failure's text (path and reason) the first time it is asked after
     // the journal failed; "" otherwise.
     wxString TakeFailure();
+    // True the first time it is asked after the file was made again.
+    bool TakeRemade();
 
 private:
     void Run();
@@ -88,6 +94,8 @@ private:
     uint64_t m_syncsDone = 0;          // guarded by m_mutex
     std::atomic<bool> m_failed{false};
     bool m_failureTaken = false;
+    std::atomic<unsigned> m_remade{0};  // times the thread made the file again
+    unsigned m_remadeTaken = 0;
     int m_failureError = 0;  // set by the thread before m_failed
     std::thread m_thread;
     bool m_closed = false;

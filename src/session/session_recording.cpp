@@ -88,3 +88,8 @@ wxString SessionRecording::TakeFailure()
 {
     return m_journal ? m_journal->TakeFailure() : wxString();
 }
+
+wxString SessionRecording::TakeRemade()
+{
+    return m_journal && m_journal->TakeRemade() ? m_journal->Path() : wxString();
+}

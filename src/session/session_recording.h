@@ -50,6 +50,9 @@ public:
 
     // The journal's failure, once (see SessionJournal::TakeFailure).
     wxString TakeFailure();
+    // The journal's path, once after it was found deleted and written again
+    // (see SessionJournal::TakeRemade); "" otherwise.
+    wxString TakeRemade();
     bool JournalHasFailed() const { return m_journal && m_journal->HasFailed(); }
     const SessionJournal* Journal() const { return m_journal.get(); }
 

@@ -252,7 +252,7 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10247
     nullptr, // 10248
     nullptr, // 10249
-    nullptr, // 10250
+    L"The recording journal was deleted and has been written again:", // 10250
     nullptr, // 10251
     nullptr, // 10252
     nullptr, // 10253

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "device/detection_ports.h"
 #include "device/serial_port.h"
 #include "pty_pair.h"
+#include "sim_stream.h"
 #include "test_support.h"
 
 namespace
@@ -65,6 +68,81 @@ TEST(Probe, VerdictNeedsAllTwentyBytesAndThreeSyncedFrames)
     {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.found, IsOximeterProbe(c.bytes.data(), static_cast<int>(c.bytes.size())));
+    }
+}
+
+// What a probe hears in full, PROBE_LISTEN_BYTES: every scenario of a
+// simulated device, heard from any byte of its frames, is an oximeter;
+// random bytes at the line's rate never are, whatever their seed, nor is a
+// line of 0xFF.
+TEST(Probe, OnlyADevicesStreamIsTakenForAnOximeter)
+{
+    const struct
+    {
+        const char* what;
+        SimOptions options;
+    } devices[] = {
+        {"steady", SimScenario(SimTrend::Steady)},
+        {"probe off", SimScenario(SimTrend::ProbeOff)},
+        {"weak signal", SimScenario(SimTrend::Steady, 3)},
+        {"noise after every third frame", SimScenario(SimTrend::Desat, 100, true, 5)},
+        {"weak signal, probe off and noise", SimScenario(SimTrend::ProbeOff, 3, true, 9)},
+    };
+    for (const auto& d : devices)
+    {
+        SCOPED_TRACE(d.what);
+        for (int skip = 0; skip < 40; ++skip)
+        {
+            const std::vector<uint8_t> heard = SimulatedBytes(d.options, 60, skip);
+            ASSERT_GE(heard.size(), size_t(PROBE_LISTEN_BYTES));
+            EXPECT_TRUE(IsOximeterProbe(heard.data(), PROBE_LISTEN_BYTES)) << "from byte " << skip;
+            EXPECT_TRUE(IsOximeterProbe(heard.data(), PROBE_BYTES + 10)) << "from byte " << skip << ", a slow device";
+        }
+    }
+
+    int takenForOximeters = 0;
+    for (unsigned seed = 1; seed <= 20000; ++seed)
+    {
+        const std::vector<uint8_t> heard = RandomBytes(PROBE_LISTEN_BYTES, seed);
+        takenForOximeters += IsOximeterProbe(heard.data(), PROBE_LISTEN_BYTES) ? 1 : 0;
+    }
+    EXPECT_EQ(takenForOximeters, 0) << "of 20000 random probes";
+    const std::vector<uint8_t> ones(PROBE_LISTEN_BYTES, 0xFF);
+    EXPECT_FALSE(IsOximeterProbe(ones.data(), PROBE_LISTEN_BYTES));
+}
+
+// Simulated devices of every kind on their ports are found; lines that
+// carry random bytes or 0xFF at the full rate are not.
+TEST(Probe, FindsDevicesButNotLinesOfGarbage)
+{
+    PortDir dir;
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> args;
+        int baud;
+        bool found;
+    } cases[] = {
+        {"steady", {}, SERIAL_BAUD, true},
+        {"probe off, weak signal", {"--probe-off", "--signal", "3"}, SERIAL_BAUD, true},
+        {"noise, from the middle of a frame", {"--noise", "--mid-frame"}, SERIAL_BAUD, true},
+        {"noise at the bridge's speed", {"--noise", "--baud", "19200", "--rate", "200"}, BRIDGE_BAUD, true},
+        {"random bytes", {"--garbage", "random"}, SERIAL_BAUD, false},
+        {"random bytes at the bridge's speed", {"--garbage", "random", "--baud", "19200"}, BRIDGE_BAUD, false},
+        {"0xFF", {"--garbage", "ff"}, SERIAL_BAUD, false},
+    };
+    std::vector<std::unique_ptr<SimProcess>> sims;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        sims.push_back(std::make_unique<SimProcess>());
+        ASSERT_TRUE(StartSimOnPort(*sims.back(), static_cast<int>(i) + 1, cases[i].args)) << cases[i].what;
+    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].what);
+        // Several probes, as scans make them.
+        for (int probe = 0; probe < 3; ++probe)
+            EXPECT_EQ(cases[i].found, ProbePort(static_cast<int>(i) + 1, cases[i].baud));
     }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
 #include "device/frame_stream.h"
+#include "sim_stream.h"
 
 namespace
 {
@@ -96,4 +98,69 @@ TEST(FrameStream, GapNeverJoinsBytesFromBothSides)
     s.Reset();
     EXPECT_EQ(s.DroppedFrames(), 0u);
     EXPECT_EQ(Feed(s, d), (Records{{88, 73, 13}}));
+}
+
+// A stream judged over time: a device's frames, also with its noise, a weak
+// signal or the probe off, all pass; random bytes or a line of 0xFF after
+// them stop the frames within a block or two, and frames that follow are
+// let through again once the stream has been plausible for a while.
+TEST(FrameStream, OnlyAPlausibleStreamPassesItsFrames)
+{
+    struct Segment
+    {
+        std::vector<uint8_t> bytes;
+        int minOut, maxOut;  // frames passed on from these bytes
+    };
+    auto device = [](SimOptions o, int frames, int skip = 0) {
+        const std::vector<uint8_t> bytes = SimulatedBytes(o, frames, skip);
+        int count = 0;
+        ScanFrames(bytes.data(), static_cast<int>(bytes.size()), [&](const uint8_t*) { ++count; });
+        return Segment{bytes, count, count};
+    };
+    // A device again after the stream was refused: held back until it has
+    // been plausible for STREAM_TRUST_BLOCKS blocks, one more for the block
+    // the garbage ended in.
+    auto deviceAgain = [](int frames) {
+        const int held = (STREAM_TRUST_BLOCKS + 1) * STREAM_CHECK_BYTES / FRAME_SIZE;
+        return Segment{SimulatedBytes(SimScenario(SimTrend::Steady), frames), frames - held, frames};
+    };
+    // Frames that look synced in the block or two of random bytes before the
+    // stream is refused: about one in 36 bytes.
+    const int leak = 6;
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Segment> segments;
+    } cases[] = {
+        {"a device, steady", {device(SimScenario(SimTrend::Steady), 3000, 2)}},
+        {"a device with noise after every third frame", {device(SimScenario(SimTrend::Steady, 100, true), 3000, 3)}},
+        {"a device with its probe off", {device(SimScenario(SimTrend::ProbeOff), 3000)}},
+        {"a device with a weak signal and noise", {device(SimScenario(SimTrend::Desat, 5, true, 7), 3000, 1)}},
+        {"random bytes from the start", {{RandomBytes(20000, 1), 0, leak}}},
+        {"a device, then random bytes, then the device again",
+         {device(SimScenario(SimTrend::Steady), 100), {RandomBytes(20000, 2), 0, leak}, deviceAgain(200)}},
+        {"a device, then a line of 0xFF, then the device again",
+         {device(SimScenario(SimTrend::Steady), 100), {std::vector<uint8_t>(5000, 0xFF), 0, 0}, deviceAgain(200)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FrameStream stream;
+        for (size_t n = 0; n < c.segments.size(); ++n)
+        {
+            const Segment& seg = c.segments[n];
+            int out = 0;
+            // In pieces as a port delivers them.
+            for (size_t at = 0; at < seg.bytes.size(); at += 23)
+            {
+                const int length = static_cast<int>(std::min<size_t>(23, seg.bytes.size() - at));
+                stream.Feed(seg.bytes.data() + at, length, [&](const uint8_t*) { ++out; });
+            }
+            EXPECT_GE(out, seg.minOut) << "segment " << n;
+            EXPECT_LE(out, seg.maxOut) << "segment " << n;
+        }
+        const bool endsWithDevice = c.segments.back().maxOut > leak;
+        EXPECT_EQ(stream.IsPlausible(), endsWithDevice);
+    }
 }

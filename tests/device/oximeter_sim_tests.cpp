@@ -257,6 +257,9 @@ TEST(OximeterSim, CommandLine)
         {"signal above full", {"--signal", "101"}, SimArgsResult::Error},
         {"a spell of silence", {"--silent-after", "2", "--silent-for", "3"}, SimArgsResult::Run},
         {"a spell of silence needs its start", {"--silent-for", "3"}, SimArgsResult::Error},
+        {"random bytes instead of frames", {"--garbage", "random", "--baud", "19200"}, SimArgsResult::Run},
+        {"0xFF instead of frames", {"--garbage", "ff"}, SimArgsResult::Run},
+        {"garbage of no known kind", {"--garbage", "zeros"}, SimArgsResult::Error},
     };
     for (const auto& c : cases)
     {

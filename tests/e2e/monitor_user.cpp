@@ -162,6 +162,12 @@ void MonitorUser::Unplug(int port)
     std::remove((ports.Path() + "/COM" + std::to_string(port)).c_str());
 }
 
+void MonitorUser::UnplugAll()
+{
+    while (!devices.empty())
+        Unplug(devices.begin()->first);
+}
+
 std::string MonitorUser::WriteScript(const std::string& name, const std::string& text)
 {
     const std::string path = sandbox.Path(name);

@@ -65,6 +65,9 @@ protected:
     bool PlugAndWaitLive(const std::vector<std::pair<int, std::vector<std::string>>>& plugs, int timeoutMs);
     // Pulls it out: the simulator hangs up its port and ends.
     void Unplug(int port);
+    // Every device plugged in, their ports' links included: a link left
+    // behind may point at another test's terminal once its number is reused.
+    void UnplugAll();
     // A script file for the simulator (lines "SECONDS SPO2 PULSE").
     std::string WriteScript(const std::string& name, const std::string& text);
 

@@ -247,7 +247,7 @@ TEST_F(Recovery, KilledMonitorOffersEverySessionAtTheNextStart)
     const double live = RecordThenEnd(SIGKILL, 60);
     ASSERT_GT(live, 0);
     EXPECT_EQ(SIGKILL, WaitForEnd(monitor, 5000));
-    devices.clear();
+    UnplugAll();
     TearJournalEnd(PORTS[2]);
     const std::map<int, std::string> journals = JournalRecords();
     ASSERT_EQ(4u, journals.size());
@@ -269,7 +269,7 @@ TEST_F(Recovery, TerminatedMonitorEndsAtOnceAndOffersEverySession)
     const auto asked = Clock::now();
     EXPECT_EQ(0, WaitForEnd(monitor, 5000)) << "SIGTERM did not end the monitor cleanly";
     EXPECT_LT(SecondsSince(asked), 3.0);
-    devices.clear();
+    UnplugAll();
     const std::map<int, std::string> journals = JournalRecords();
     ASSERT_EQ(4u, journals.size());
 
@@ -350,7 +350,7 @@ TEST_F(Recovery, AttachedDevicesAreMonitoredBehindTheRecoveryOffer)
         15000));
     kill(monitor, SIGKILL);
     ASSERT_EQ(SIGKILL, WaitForEnd(monitor, 5000));
-    devices.clear();
+    UnplugAll();
 
     ASSERT_TRUE(Plug(PORTS[1], {"--spo2", "60", "--pulse", "80"}));
     const auto started = Clock::now();
@@ -434,3 +434,95 @@ TEST_F(Recovery, EndSignalWhileASessionIsOfferedKeepsItsJournal)
         EXPECT_TRUE(ReadFileBytes(journal) == bytes) << "the journal was not kept as it was";
     }
 }
+
+namespace
+{
+// A message box open when the end is asked for: the box runs a loop of its
+// own inside some handler of the window, which must not go on with the
+// window gone.
+class EndWithBoxOpen;
+struct BoxCase
+{
+    const char* name;
+    int signal;
+    bool (EndWithBoxOpen::*openBox)();
+};
+
+void PrintTo(const BoxCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EndWithBoxOpen : public Recovery, public ::testing::WithParamInterface<BoxCase>
+{
+public:
+    // Closing the window with a live session asks whether to end it.
+    bool AskToExit()
+    {
+        x.RequestClose(mainWindow);
+        return x.WaitForWindow("Exit confirm.", 5000) != 0;
+    }
+
+    // The device is unplugged and its session saved under a name a
+    // directory already takes: the save fails and says so in a box.
+    bool FailSave()
+    {
+        std::error_code ec;
+        fs::create_directories(DataPath("taken.spo"), ec);
+        sessionSeconds = SecondsSince(live);
+        Unplug(PORTS[0]);
+        const unsigned long save = x.WaitForWindow("Save data at view <1>", 5000);
+        if (!save)
+            return false;
+        FillSaveDialog(save, {"Ada", "", "", "", "", "taken"});
+        // The box has no title; the save dialog is gone when it shows.
+        return WaitFor(
+            [&] {
+                const std::vector<std::string> titles = x.ShownTitles();
+                return std::count(titles.begin(), titles.end(), "") == 1 &&
+                       std::count(titles.begin(), titles.end(), "Save data at view <1>") == 0;
+            },
+            5000);
+    }
+
+    Clock::time_point live;
+    // How long the session ran, when it ended before the end was asked for.
+    double sessionSeconds = -1;
+};
+} // namespace
+
+// The monitor ends within a moment and its process with it, the session's
+// journal complete up to the end; the next start is not taken for a second
+// copy and offers the session.
+TEST_P(EndWithBoxOpen, EndsAtOnceKeepingTheJournal)
+{
+    const BoxCase& c = GetParam();
+    ASSERT_TRUE(OpenMonitorAt({480, 0}));
+    const std::string script = WriteScript("s", CountingScript(FirstPulse(0), 90, 98));
+    ASSERT_TRUE(PlugAndWaitLive({{PORTS[0], {"--script", script, "--clock-from-open"}}}, 30000));
+    live = Clock::now();
+    ASSERT_TRUE(WaitFor([&] { return SecondsSince(live) > 6; }, 9000));
+    ASSERT_TRUE((this->*c.openBox)()) << "no box came";
+    // The session goes on while the box is open.
+    const auto boxShown = Clock::now();
+    WaitFor([&] { return SecondsSince(boxShown) > 3; }, 5000);
+
+    const double recorded = sessionSeconds >= 0 ? sessionSeconds : SecondsSince(live);
+    kill(monitor, c.signal);
+    const int end = WaitForEnd(monitor, 5000);
+    if (end == -1)
+        kill(monitor, SIGKILL);
+    ASSERT_EQ(0, end) << "the monitor did not end";
+    UnplugAll();
+    const std::map<int, std::string> journals = JournalRecords();
+    ASSERT_EQ(1u, journals.count(PORTS[0]));
+
+    EXPECT_EQ(std::vector<int>{PORTS[0]}, SaveOfferedSessions(1));
+    ExpectWholeSession(0, recorded, journals.at(PORTS[0]));
+    ASSERT_NE(0u, WaitForMainWindow(5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, EndWithBoxOpen,
+                         ::testing::Values(BoxCase{"TermAtTheExitQuestion", SIGTERM, &EndWithBoxOpen::AskToExit},
+                                           BoxCase{"HangUpAtAFailedSavesMessage", SIGHUP, &EndWithBoxOpen::FailSave}),
+                         [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });

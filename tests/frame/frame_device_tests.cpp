@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@
 #include "session/journal_file.h"
 #include "session/new_person_dlg.h"
 #include "session/session_files.h"
+#include "session/session_journal.h"
+#include "settings/ui_texts.h"
 #include "test_modal_hook.h"
 #include "test_support.h"
 
@@ -360,6 +363,58 @@ TEST_F(DeviceSessions, EndedSessionsQuestionLeavesTheDeviceAlarmingAndCtrlMInItP
     EXPECT_TRUE(alarming) << "the device had no alarm while its old session's question was open";
     EXPECT_TRUE(recording) << "the device was not recorded while its old session's question was open";
     EXPECT_TRUE(paused) << "Ctrl+M in the question did not pause the sound";
+}
+
+// Devices with their probe off, a weak signal, or noise on the line are
+// found and keep their sessions, every frame decoded; lines carrying random
+// bytes or 0xFF at the full rate are never taken for a device, though a
+// slot stays free for them scan after scan.
+TEST_F(DeviceSessions, OnlyOximetersAreTakenUpAndKeepTheirSessions)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3, {"--probe-off"}));
+    ASSERT_TRUE(StartSimOnPort(sims[1], 4, {"--signal", "3"}));
+    ASSERT_TRUE(StartSimOnPort(sims[2], 5, {"--noise", "--mid-frame", "--desat"}));
+    SimProcess randomLine, onesLine;
+    ASSERT_TRUE(StartSimOnPort(randomLine, 6, {"--garbage", "random"}));
+    ASSERT_TRUE(StartSimOnPort(onesLine, 7, {"--garbage", "ff"}));
+    MakeFrame();
+    ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4) && IsLiveOn(2, 5); }, 8000));
+
+    // Six more scans (one a second).
+    const unsigned before[3] = {frame->Monitor().Ring(0).Count(), frame->Monitor().Ring(1).Count(),
+                                frame->Monitor().Ring(2).Count()};
+    EXPECT_TRUE(WaitFor([&] { return frame->Monitor().Ring(0).Count() >= before[0] + 6; }, 12000));
+    for (int n = 0; n < 3; ++n)
+    {
+        SCOPED_TRACE(n);
+        EXPECT_GE(frame->Monitor().Ring(n).Count(), before[n] + 5) << "the session stopped recording";
+        EXPECT_TRUE(frame->Monitor().IsLive(n));
+        EXPECT_EQ(0u, frame->Monitor().RefusedFrames(n));
+    }
+    EXPECT_EQ(SlotState::Idle, frame->Monitor().State(3)) << "garbage taken for a device";
+}
+
+// The journal directory removed by hand while a device records: within a
+// sync period the journal is back with every record of the session, and
+// the notice area says so.
+TEST_F(DeviceSessions, DeletedJournalComesBackWholeAndIsNoticed)
+{
+    ASSERT_TRUE(StartSimOnPort(sims[0], 3));
+    MakeFrame();
+    ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3) && frame->Monitor().Ring(0).Count() >= 2; }, 6000));
+    ASSERT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
+    const wxString path = FindJournals(SessionDataDirectory())[0].path;
+
+    std::filesystem::remove_all(JournalDirectory(SessionDataDirectory()).ToStdString());
+    EXPECT_TRUE(WaitFor([&] { return wxFileExists(path); }, (JOURNAL_SYNC_SECONDS + 5) * 1000));
+    EXPECT_TRUE(WaitFor([&] { return frame->NoticeLine().Contains(LangText(10250)); }, 3000))
+        << frame->NoticeLine();
+    EXPECT_TRUE(frame->NoticeLine().Contains(path));
+
+    ASSERT_TRUE(frame->Slot(0).recording.Sync());
+    const std::vector<JournalInfo> found = FindJournals(SessionDataDirectory());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].recordCount, frame->Monitor().Ring(0).Count());
 }
 
 // Four devices at 349 frames a second and a window that stalls for 3.5 s at

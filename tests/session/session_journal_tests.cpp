@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -250,4 +253,66 @@ TEST(SessionJournal, TenHourSessionIsSavedWholeFromTheJournal)
     // The test's own copy of the records is 180 kB; the journal, the ring
     // and the save together may add little more than that.
     EXPECT_LT(residentAfter - residentBefore, 4 * 1024) << residentBefore << " -> " << residentAfter;
+}
+
+// The journal's file deleted while the session runs: the next sync writes
+// it again under its name, whole, and says so once; the records handed over
+// afterwards follow, and so does a new header.
+TEST(SessionJournal, DeletedJournalIsWrittenAgainWhole)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& data, const std::string& file)> remove;
+    };
+    const Case cases[] = {
+        {"its directory removed", [](const std::string& data, const std::string&) {
+             std::filesystem::remove_all(JournalDirectory(data).ToStdString());
+         }},
+        {"the file deleted", [](const std::string&, const std::string& file) { std::remove(file.c_str()); }},
+        {"the data directory removed", [](const std::string& data, const std::string&) {
+             std::filesystem::remove_all(data);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        const std::string data = tmp.File("Data");
+        SessionJournal journal(JournalDirectory(data), 4, START, PersonInfo());
+        const std::string file = journal.Path().ToStdString();
+        std::vector<OxiPacket> sent;
+        for (int i = 0; i < 30; ++i)
+        {
+            sent.push_back(Record(95, 60 + i));
+            journal.Append(sent.back());
+        }
+        ASSERT_TRUE(journal.Sync());
+        EXPECT_FALSE(journal.TakeRemade());
+
+        c.remove(data, file);
+        for (int i = 0; i < 5; ++i)
+        {
+            sent.push_back(Record(94, 90 + i));
+            journal.Append(sent.back());
+        }
+        PersonInfo person;
+        person.SetName("Bo");
+        journal.SetPerson(person);
+        EXPECT_TRUE(journal.Sync());
+        EXPECT_TRUE(journal.TakeRemade());
+        EXPECT_FALSE(journal.TakeRemade());
+
+        sent.push_back(Record(93, 99));
+        journal.Append(sent.back());
+        EXPECT_TRUE(journal.Sync());
+        EXPECT_FALSE(journal.TakeRemade()) << "made again while it was there";
+
+        const std::vector<JournalInfo> found = FindJournals(data);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].path, journal.Path());
+        EXPECT_EQ(found[0].person.NameText(), "Bo");
+        EXPECT_EQ(found[0].recordCount, 36u);
+        EXPECT_EQ(ReadRecords(found[0]), RecordBytes(sent));
+    }
 }

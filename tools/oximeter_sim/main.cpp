@@ -1,5 +1,6 @@
 // oximeter-sim: a finger pulse oximeter on a pseudo-terminal. See --help.
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -64,6 +65,9 @@ bool LoadScript(SimOptions* o, std::string* error)
     return ParseSimScript(text.str(), &o->script, error);
 }
 
+// Garbage goes out in this many pieces a second.
+constexpr double GARBAGE_PIECES_PER_SECOND = 100;
+
 int Run(const SimOptions& o)
 {
     CSimPort port;
@@ -82,7 +86,10 @@ int Run(const SimOptions& o)
 
     CSimSignal signal(o);
     std::mt19937 noise(o.seed);
-    const double period = 1.0 / o.rate;
+    const bool garbage = o.garbage != SimGarbage::None;
+    const double period = garbage ? 1.0 / GARBAGE_PIECES_PER_SECOND : 1.0 / o.rate;
+    // Bytes of garbage the line could have carried and that are not sent yet.
+    double garbageOwed = 0;
     double start = Seconds(Now());
     double next = start;
     bool clockRunning = !o.clockFromOpen;
@@ -128,7 +135,17 @@ int Run(const SimOptions& o)
             Say(silent ? "silent" : "sending");
             silentSaid = silent;
         }
-        if (readerPresent && !silent)
+        if (readerPresent && !silent && garbage)
+        {
+            uint8_t bytes[256];
+            garbageOwed = std::min(garbageOwed + o.baud / 11.0 * period, double(sizeof bytes));
+            const int count = static_cast<int>(garbageOwed);
+            garbageOwed -= count;
+            for (int i = 0; i < count; ++i)
+                bytes[i] = o.garbage == SimGarbage::Random ? static_cast<uint8_t>(noise()) : 0xFF;
+            port.Send(bytes, count);
+        }
+        else if (readerPresent && !silent)
         {
             if (holdTicks > 0)
             {

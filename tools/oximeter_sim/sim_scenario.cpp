@@ -87,7 +87,9 @@ std::string SimUsage()
            "                     silence (default: silent for good)\n"
            "  --unplug-after S   after S seconds remove the link and close the\n"
            "                     pseudo-terminal (readers see a hang-up) and exit\n"
-           "  --seed N           seed of the noise bytes (default 1)\n"
+           "  --garbage KIND     no frames at all: bytes at the full rate the line\n"
+           "                     carries (--baud / 11 a second), KIND random or ff\n"
+           "  --seed N           seed of the noise and garbage bytes (default 1)\n"
            "\n"
            "  --help             this text\n"
            "\n"
@@ -157,7 +159,8 @@ SimArgsResult ParseSimArgs(int argc, const char* const* argv, SimOptions* o, std
 
         const bool known = arg == "--port-dir" || arg == "--port" || arg == "--baud" || arg == "--rate" ||
                            arg == "--spo2" || arg == "--pulse" || arg == "--script" || arg == "--silent-after" ||
-                           arg == "--silent-for" || arg == "--unplug-after" || arg == "--seed" || arg == "--signal";
+                           arg == "--silent-for" || arg == "--unplug-after" || arg == "--seed" || arg == "--signal" ||
+                           arg == "--garbage";
         if (!known)
             return fail("unknown option " + arg);
         if (!needValue())
@@ -190,6 +193,11 @@ SimArgsResult ParseSimArgs(int argc, const char* const* argv, SimOptions* o, std
             ok = ParseSeconds(value, &o->unplugAfter);
         else if (arg == "--signal")
             ok = ParseInt(value, 1, 100, &o->signalPercent);
+        else if (arg == "--garbage")
+        {
+            ok = value == "random" || value == "ff";
+            o->garbage = value == "random" ? SimGarbage::Random : SimGarbage::Ones;
+        }
         else if (arg == "--seed")
         {
             int seed = 0;

@@ -15,6 +15,15 @@ enum class SimTrend
     Script,    // values from a script file
 };
 
+// A line that carries no oximeter at all: bytes at the full rate the line
+// carries, instead of frames.
+enum class SimGarbage
+{
+    None,
+    Random,  // random bytes
+    Ones,    // every byte 0xFF, as a line held at its idle level reads
+};
+
 // One line of a script: from `time` seconds on, these values.
 struct SimScriptPoint
 {
@@ -34,6 +43,7 @@ struct SimOptions
     double rate = 60;  // frames a second
     int baud = 4800;   // only limits the rate, a pseudo-terminal has no line speed
     bool noise = false;
+    SimGarbage garbage = SimGarbage::None;
     bool midFrame = false;
     double silentAfter = -1;  // seconds; < 0: never
     double silentFor = -1;    // seconds of that silence; < 0: for good
