@@ -38,7 +38,7 @@ bool HoldsDevice(int pid, dev_t device)
     {
         if (entry->d_name[0] == '.')
             continue;
-        char linkPath[96];
+        char linkPath[sizeof dirPath + sizeof entry->d_name + 1];
         snprintf(linkPath, sizeof linkPath, "%s/%s", dirPath, entry->d_name);
         char target[32];
         const ssize_t n = readlink(linkPath, target, sizeof target);
