@@ -234,15 +234,16 @@ TEST_F(SessionLife, EndSessionKeySavesAndStartsANewSessionInTheSameSlot)
     // Ctrl+E: the save question of the selected slot, while the device stays plugged in.
     x.Keys(mainWindow, "ctrl+e");
     const double firstSeconds = SecondsSince(live);
+    // The new session starts at once, while the question is open.
+    const auto again = Clock::now();
     const unsigned long save = x.WaitForWindow("Save data at view <1>", 5000);
     ASSERT_NE(0u, save) << "Ctrl+E did not end the session";
     FillSaveDialog(save, first);
     ASSERT_TRUE(x.WaitForNoWindow("Save data at view <1>", 5000));
     ExpectSessionMatches(sandbox.Path("Data/ada-ended"), first, 60, SpO2OfDeviceA, firstSeconds);
 
-    // The same slot goes on with a new session from the device's next frames.
+    // The same slot goes on with the new session.
     ASSERT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.DeviceButtonShowsLive(0, true); }, 6000));
-    const auto again = Clock::now();
     EXPECT_TRUE(Look().DeviceButtonShowsIdle(1, false)) << "the new session went to another slot";
     ASSERT_TRUE(WaitFor([&] { return SecondsSince(again) > 10.5; }, 13000));
     ASSERT_TRUE(x.RequestClose(mainWindow));
