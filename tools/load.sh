@@ -40,8 +40,11 @@ if [ "$disk" = 1 ]; then
   pids+=($!)
 fi
 echo "load running (pids ${pids[*]}); Ctrl-C ends it" >&2
+# Waiting in the shell itself, so that a signal ends the script at once.
 if [ "$seconds" -gt 0 ]; then
-  sleep "$seconds"
+  sleep "$seconds" &
+  pids+=($!)
+  wait $!
 else
   wait
 fi
