@@ -80,9 +80,9 @@ void SPO2Frm::OnAlarmTimer(wxTimerEvent&)
     UpdateAlarmRepeat();
 }
 
-void SPO2Frm::WatchCoveringDialog(NewPersonDlg* dialog, int endedSlot)
+void SPO2Frm::WatchCoveringDialog(NewPersonDlg* dialog)
 {
-    coveringDialogs.push_back({dialog, endedSlot});
+    coveringDialogs.push_back(dialog);
     // Once the dialog is on screen, and again wherever a window manager or
     // the user puts it; the alarm timer keeps the boxes current.
     CallAfter([this] { UpdateAlarmRepeat(); });
@@ -96,8 +96,7 @@ void SPO2Frm::WatchCoveringDialog(NewPersonDlg* dialog, int endedSlot)
 
 void SPO2Frm::ForgetCoveringDialog(NewPersonDlg* dialog)
 {
-    coveringDialogs.erase(std::remove_if(coveringDialogs.begin(), coveringDialogs.end(),
-                                         [dialog](const CoveringDialog& c) { return c.dialog == dialog; }),
+    coveringDialogs.erase(std::remove(coveringDialogs.begin(), coveringDialogs.end(), dialog),
                           coveringDialogs.end());
     UpdateAlarmRepeat();
 }
@@ -105,11 +104,11 @@ void SPO2Frm::ForgetCoveringDialog(NewPersonDlg* dialog)
 void SPO2Frm::UpdateAlarmRepeat()
 {
     std::vector<CAlarmLines> boxes;
-    NewPersonDlg* const covering = coveringDialogs.empty() ? nullptr : coveringDialogs.back().dialog;
+    NewPersonDlg* const covering = coveringDialogs.empty() ? nullptr : coveringDialogs.back();
     if (covering && covering->IsShown())
     {
         for (int i = 0; i < SLOT_COUNT; ++i)
-            if (i != coveringDialogs.back().endedSlot && slots[i]->view->HasAlarm())
+            if (slots[i]->view->HasAlarm())
                 boxes.push_back(slots[i]->view->GetAlarmLines());
     }
     if (boxes.empty())

@@ -121,7 +121,7 @@ void SPO2Frm::ShowSessionInfo()
     dlg.SetFiguresText(FiguresSummaryLine(ComputeRecordingFigures(HeldRecords(monitor->Ring(s)))));
     infoDialog = &dlg;
     infoDialogSlot = s;
-    WatchCoveringDialog(&dlg, -1);
+    WatchCoveringDialog(&dlg);
     const int answer = dlg.ShowModal();
     ForgetCoveringDialog(&dlg);
     // The session may have ended while the dialog was open: the slot then

@@ -46,7 +46,7 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
     }
     monitor = std::make_unique<DeviceMonitor>(*this, MakeGuiPoster(this));
     SessionQuestions::Watch watch;
-    watch.shown = [this](NewPersonDlg* question, const EndedSession&) { WatchCoveringDialog(question, -1); };
+    watch.shown = [this](NewPersonDlg* question, const EndedSession&) { WatchCoveringDialog(question); };
     watch.closed = [this](NewPersonDlg* question) { ForgetCoveringDialog(question); };
     watch.finished = [this](const EndedSession& session) { OnSessionFinished(session); };
     questions = std::make_unique<SessionQuestions>(this, MakeGuiPoster(this), [this] { return DataDir(); },

@@ -182,16 +182,11 @@ private:
     // While a session dialog (a save question, "More Info") is on screen
     // over the views, the alarm boxes of the slots are repeated beside it in
     // a window of their own, kept current by the alarm timer: the dialog does
-    // not hide them. A save question leaves out its own slot, whose session
-    // has ended. Innermost dialog last.
-    struct CoveringDialog
-    {
-        NewPersonDlg* dialog;
-        int endedSlot;  // -1: every slot's alarms are repeated
-    };
-    std::vector<CoveringDialog> coveringDialogs;
+    // not hide them (an ended session's view has no alarm left to show).
+    // Innermost dialog last.
+    std::vector<NewPersonDlg*> coveringDialogs;
     AlarmRepeatWindow* alarmRepeat = nullptr;
-    void WatchCoveringDialog(NewPersonDlg* dialog, int endedSlot);
+    void WatchCoveringDialog(NewPersonDlg* dialog);
     void ForgetCoveringDialog(NewPersonDlg* dialog);
     void UpdateAlarmRepeat();
 
