@@ -4,6 +4,7 @@
 
 #include "device/packet_ring.h"
 #include "display/classic_dc.h"
+#include "display/oximetry_chart.h"
 #include "display/trend_load.h"
 #include "settings/ui_texts.h"
 
@@ -12,7 +13,6 @@ namespace
 constexpr int WARNING_TEXT_ID = 10115;
 
 const wxColour VIEW_FRAME_COLOUR(255, 255, 255);
-const wxColour CHART_TEXT_COLOUR(255, 255, 255);
 const wxColour NOTE_COLOUR(200, 200, 200);
 
 // The wave: 300 samples between -3 (bottom edge) and 130 (top edge), so a
@@ -35,10 +35,10 @@ CDeviceDisplay::CDeviceDisplay(const wxRect& rect, const wxString& caption,
 {
     MakeCanvas(rect.GetSize());
 
-    trendChart = std::make_unique<CTrendChart>(
-        wxSize(1, 1), wxBrush(DISPLAY_BACKGROUND), DISPLAY_FRAME_COLOUR, 0, 300, 60,
-        CHART_TEXT_COLOUR, "Spo2 (%)", 100, 70, 5, spo2Colour, "Pulse (bpm)", 255, 30, 15,
-        pulseColour);
+    OximetryChartOptions chartOptions;
+    chartOptions.spo2Colour = spo2Colour;
+    chartOptions.pulseColour = pulseColour;
+    trendChart = MakeOximetryChart(wxSize(1, 1), chartOptions);
     trendChart->SetXAxis(FormatMinutesLabel, 0, DEFAULT_TREND_SECONDS, DEFAULT_TREND_GRID);
     // The marker lines show the limits the alarms use.
     trendChart->SetMarker(0, spo2Limit);
@@ -403,37 +403,11 @@ void CDeviceDisplay::LoadTrend(TrendLabelFormatter formatter, int length, int gr
     if (plan.empty)
         return;
 
-    auto add = [this, &ring](unsigned i) {
-        int pair[2] = {INVALID_TREND_VALUE, INVALID_TREND_VALUE};
-        if (ring.IsValidAt(i))
-        {
-            pair[0] = ring.Get(i)->Spo2();
-            pair[1] = ring.Get(i)->PulseRate();
-        }
-        trendChart->AddPoint(nullptr, wxPoint(0, 0), pair);
-    };
-
-    const long long start = plan.first;
-    long long i = start;
-    // A window that begins in a gap starts at the last valid level before it,
-    // so its first point is no axis minimum; the read-out still finds no
-    // reading there.
-    if (start > 0 && !ring.IsValidAt(static_cast<unsigned>(start)))
-    {
-        for (long long j = start - 1; j >= 0; --j)
-        {
-            if (ring.IsValidAt(static_cast<unsigned>(j)))
-            {
-                const OxiPacket* level = ring.Get(static_cast<unsigned>(j));
-                const int levels[2] = {level->Spo2(), level->PulseRate()};
-                trendChart->AddGapAt(levels);
-                i = start + 1;
-                break;
-            }
-        }
-    }
-    for (; i <= start + length && i < count && i < capacity; ++i)
-        add(static_cast<unsigned>(i));
+    FillOximetryChart(*trendChart, plan.first, length, std::min(count, capacity),
+                      [&ring](long i) {
+                          const unsigned held = static_cast<unsigned>(i);
+                          return ring.IsValidAt(held) ? ring.Get(held) : nullptr;
+                      });
 }
 
 void CDeviceDisplay::Reset()
@@ -454,5 +428,5 @@ void CDeviceDisplay::Reset()
 
 void CDeviceDisplay::PrintChart(wxDC& dc, bool colour)
 {
-    trendChart->DrawForPrint(dc, wxPoint(0, 0), colour);
+    trendChart->DrawForPrint(dc, wxPoint(0, 0), PrintChartStyle(trendChart->ScreenStyle(), colour));
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "display/trend_series.h"
 
 int RecordingWindowLength(int choice, std::size_t recordCount)
 {
@@ -29,32 +28,4 @@ int RecordingGridStep(int length)
         return 300;
     const int quarter = 900;
     return std::max(1, (length / 12 + quarter - 1) / quarter) * quarter;
-}
-
-std::vector<std::pair<int, int>> RecordingTrendValues(const std::vector<OxiPacket>& records,
-                                                      int start, int length)
-{
-    std::vector<std::pair<int, int>> out;
-    const long count = static_cast<long>(records.size());
-    if (start < 0 || start >= count)
-        return out;
-    auto pair = [&](long i) {
-        const OxiPacket& r = records[i];
-        return IsValidReading(&r) ? std::pair{r.Spo2(), r.PulseRate()}
-                                  : std::pair{INVALID_TREND_VALUE, INVALID_TREND_VALUE};
-    };
-    long i = start;
-    if (start > 0 && !IsValidReading(&records[start]))
-    {
-        for (long j = start - 1; j >= 0; --j)
-            if (IsValidReading(&records[j]))
-            {
-                out.push_back(pair(j));
-                ++i;
-                break;
-            }
-    }
-    for (; i <= static_cast<long>(start) + length && i < count; ++i)
-        out.push_back(pair(i));
-    return out;
 }

@@ -50,22 +50,36 @@ wxColour AverageColour(const wxColour& a, const wxColour& b)
 }
 } // namespace
 
+TrendChartStyle PrintChartStyle(const TrendChartStyle& screen, bool colour)
+{
+    if (colour)
+        return screen;
+    TrendChartStyle style;
+    style.background = *wxWHITE_BRUSH;
+    style.frame = *wxWHITE;
+    style.frameShown = false;
+    style.text = *wxBLACK;
+    style.line[0] = style.line[1] = *wxBLACK;
+    style.dashed[1] = true;
+    return style;
+}
+
 CTrendChart::CTrendChart(const wxSize& size, const wxBrush& background,
                          const wxColour& frameColour, int xMin, int xMax, int gridStep,
                          const wxColour& textColour, const wxString& leftLabel, int leftMax,
                          int leftMin, int leftStep, const wxColour& leftColour,
                          const wxString& rightLabel, int rightMax, int rightMin, int rightStep,
                          const wxColour& rightColour)
-    : m_background(background),
-      m_frameColour(frameColour),
-      m_seriesLabel{leftLabel, rightLabel},
-      m_lineColour{leftColour, rightColour},
-      m_labelColour{leftColour, rightColour},
-      m_textColour(textColour),
+    : m_seriesLabel{leftLabel, rightLabel},
       m_data(xMin, xMax, gridStep, {leftMin, leftMax, leftStep}, {rightMin, rightMax, rightStep}),
       m_axisFont(wxFontInfo(wxNORMAL_FONT->GetPointSize()).Family(wxFONTFAMILY_SWISS).Bold()),
       m_readoutFont(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE).FaceName("Courier New").Bold())
 {
+    m_screen.background = background;
+    m_screen.frame = frameColour;
+    m_screen.text = textColour;
+    m_screen.line[0] = leftColour;
+    m_screen.line[1] = rightColour;
     m_surfaceDC = new wxMemoryDC;
     // The margins follow the default font of a fresh drawing surface.
     m_plotLeft = PlotMarginFor(TextWidth(*m_surfaceDC, "123"));
@@ -116,9 +130,7 @@ void CTrendChart::MakeImages()
     {
         wxMemoryDC blankDC(*m_blank);
         UseClassicDrawing(blankDC);
-        blankDC.SetPen(ClassicPen(m_frameColour, 1));
-        blankDC.SetBrush(m_background);
-        blankDC.DrawRectangle(0, 0, m_size.x, m_size.y);
+        DrawBlank(blankDC, m_screen);
     }
 
     m_surfaceDC->SelectObject(*m_image);
@@ -126,6 +138,19 @@ void CTrendChart::MakeImages()
     m_surfaceDC->SetFont(*wxNORMAL_FONT);
     m_cacheDC->SelectObject(*m_cache);
     UseClassicDrawing(*m_cacheDC);
+}
+
+void CTrendChart::DrawBlank(wxDC& dc, const TrendChartStyle& style) const
+{
+    if (!style.frameShown)
+    {
+        dc.SetBackground(style.background);
+        dc.Clear();
+        return;
+    }
+    dc.SetPen(ClassicPen(style.frame, 1));
+    dc.SetBrush(style.background);
+    dc.DrawRectangle(0, 0, m_size.x, m_size.y);
 }
 
 void CTrendChart::AddPoint(wxDC* dc, const wxPoint& point, const int* values)
@@ -149,9 +174,9 @@ void CTrendChart::Render(bool background, bool rebuild)
         m_surfaceDC->DrawBitmap(*m_blank, 0, 0);
     if (rebuild)
     {
-        DrawCurves();
-        DrawTimeAxis();
-        DrawValueAxes();
+        DrawCurves(*m_surfaceDC, m_screen);
+        DrawTimeAxis(*m_surfaceDC, m_screen);
+        DrawValueAxes(*m_surfaceDC, m_screen);
         m_cacheDC->Blit(0, 0, m_size.x, m_size.y, m_surfaceDC, 0, 0, wxCOPY);
     }
     else
@@ -159,8 +184,8 @@ void CTrendChart::Render(bool background, bool rebuild)
         m_surfaceDC->Blit(0, 0, m_size.x, m_size.y, m_cacheDC, 0, 0, wxCOPY);
     }
     if (m_data.CursorOn())
-        DrawCursor();
-    DrawMarkers();
+        DrawCursor(*m_surfaceDC, m_screen);
+    DrawMarkers(*m_surfaceDC, m_screen);
 }
 
 void CTrendChart::Shift(int n)
@@ -184,36 +209,20 @@ int CTrendChart::AxisZone(const wxPoint& point) const
     return m_data.AxisZone(point.x);
 }
 
-void CTrendChart::DrawForPrint(wxDC& dc, const wxPoint& point, bool colour)
+void CTrendChart::DrawForPrint(wxDC& dc, const wxPoint& point, const TrendChartStyle& style)
 {
-    if (colour)
-    {
-        Draw(dc, point, true, true);
-        return;
-    }
-
-    wxColour lineColour[2] = {m_lineColour[0], m_lineColour[1]};
-    wxColour textColour = m_textColour;
-    for (int k = 0; k < 2; ++k)
-        m_lineColour[k] = m_labelColour[k] = *wxBLACK;
-    m_textColour = *wxBLACK;
-
-    wxBrush background = m_surfaceDC->GetBackground();
-    m_surfaceDC->SetBackground(*wxWHITE_BRUSH);
-    m_surfaceDC->Clear();
-    // In black the curves differ by their pattern: the pulse is dashed.
-    m_dashedSeries[1] = true;
-    Render(false, true);
-    m_dashedSeries[1] = false;
-    if (background.IsOk())
-        m_surfaceDC->SetBackground(background);
-    m_textColour = textColour;
-    for (int k = 0; k < 2; ++k)
-        m_lineColour[k] = m_labelColour[k] = lineColour[k];
-
-    dc.Blit(point.x, point.y, m_size.x, m_size.y, m_surfaceDC, 0, 0, wxCOPY);
-    // Back to the screen picture, and the cache with it.
-    Render(true, true);
+    wxBitmap image(std::max(1, m_size.x), std::max(1, m_size.y));
+    wxMemoryDC imageDC(image);
+    UseClassicDrawing(imageDC);
+    imageDC.SetFont(*wxNORMAL_FONT);
+    DrawBlank(imageDC, style);
+    DrawCurves(imageDC, style);
+    DrawTimeAxis(imageDC, style);
+    DrawValueAxes(imageDC, style);
+    if (m_data.CursorOn())
+        DrawCursor(imageDC, style);
+    DrawMarkers(imageDC, style);
+    dc.Blit(point.x, point.y, m_size.x, m_size.y, &imageDC, 0, 0, wxCOPY);
 }
 
 wxString CTrendChart::TimeLabel(int label) const
@@ -221,22 +230,21 @@ wxString CTrendChart::TimeLabel(int label) const
     return m_formatter ? m_formatter(label) : FormatElapsedLabel(label);
 }
 
-void CTrendChart::DrawCurves()
+void CTrendChart::DrawCurves(wxDC& dc, const TrendChartStyle& style) const
 {
     const PlotArea& area = m_data.Area();
     int width = std::max(2, (area.bottom - area.top) / 200);
     for (int k = 0; k < 2; ++k)
     {
-        if (m_dashedSeries[k])
-            DrawDashedCurve(k, width);
+        if (style.dashed[k])
+            DrawDashedCurve(dc, style, k, width);
         else
-            DrawSolidCurve(k, width);
+            DrawSolidCurve(dc, style, k, width);
     }
 }
 
-void CTrendChart::DrawSolidCurve(int k, int width)
+void CTrendChart::DrawSolidCurve(wxDC& dc, const TrendChartStyle& style, int k, int width) const
 {
-    wxDC& dc = *m_surfaceDC;
     // A window holds thousands of segments. Those of one pen are gathered
     // into one path of separate pieces, each with its own flat ends as if
     // drawn on its own, and stroked at once: a stroke each costs several
@@ -276,7 +284,7 @@ void CTrendChart::DrawSolidCurve(int k, int width)
         if (isGap != penIsGap)
         {
             strokePieces();
-            dc.SetPen(ClassicPen(isGap ? GAP_COLOUR : m_lineColour[k], width));
+            dc.SetPen(ClassicPen(isGap ? GAP_COLOUR : style.line[k], width));
             penIsGap = isGap;
         }
         if (!gc)
@@ -294,7 +302,7 @@ void CTrendChart::DrawSolidCurve(int k, int width)
 
     if (beyondRuns.empty())
         return;
-    dc.SetPen(ClassicPen(m_lineColour[k], width, wxPENSTYLE_SHORT_DASH));
+    dc.SetPen(ClassicPen(style.line[k], width, wxPENSTYLE_SHORT_DASH));
     for (const auto& run : beyondRuns)
     {
         const int y = series.CurveY(run.first);
@@ -302,9 +310,9 @@ void CTrendChart::DrawSolidCurve(int k, int width)
     }
 }
 
-void CTrendChart::DrawDashedCurve(int k, int width)
+void CTrendChart::DrawDashedCurve(wxDC& dc, const TrendChartStyle& style, int k,
+                                  int width) const
 {
-    wxDC& dc = *m_surfaceDC;
     const CTrendSeries& series = m_data.Series(k);
     const int count = series.ShownCount();
     // Each stretch of one pen is one polyline, so the dashes run on across
@@ -314,7 +322,7 @@ void CTrendChart::DrawDashedCurve(int k, int width)
     const auto drawStretch = [&] {
         if (stretch.size() > 1)
         {
-            dc.SetPen(ClassicPen(stretchIsGap ? GAP_COLOUR : m_lineColour[k], width,
+            dc.SetPen(ClassicPen(stretchIsGap ? GAP_COLOUR : style.line[k], width,
                                  wxPENSTYLE_LONG_DASH));
             dc.DrawLines(static_cast<int>(stretch.size()), stretch.data());
         }
@@ -335,13 +343,12 @@ void CTrendChart::DrawDashedCurve(int k, int width)
     drawStretch();
 }
 
-void CTrendChart::DrawTimeAxis()
+void CTrendChart::DrawTimeAxis(wxDC& dc, const TrendChartStyle& style) const
 {
-    wxDC& dc = *m_surfaceDC;
     const PlotArea& area = m_data.Area();
     dc.SetFont(m_axisFont);
-    dc.SetTextForeground(m_textColour);
-    dc.SetPen(ClassicPen(m_textColour, 1));
+    dc.SetTextForeground(style.text);
+    dc.SetPen(ClassicPen(style.text, 1));
     dc.DrawLine(area.left, area.bottom, area.right, area.bottom);
 
     std::vector<TimeTick> ticks =
@@ -366,9 +373,8 @@ void CTrendChart::DrawTimeAxis()
     dc.DrawLine(area.left, area.top, area.right, area.top);
 }
 
-void CTrendChart::DrawValueAxes()
+void CTrendChart::DrawValueAxes(wxDC& dc, const TrendChartStyle& style) const
 {
-    wxDC& dc = *m_surfaceDC;
     const PlotArea& area = m_data.Area();
     dc.SetFont(m_axisFont);
     wxCoord w123 = 0;
@@ -384,11 +390,11 @@ void CTrendChart::DrawValueAxes()
         int labelX = k == 0 ? c : area.right + c;
         int outwards = k == 0 ? -1 : 1;
 
-        dc.SetTextForeground(m_labelColour[k]);
-        dc.SetPen(ClassicPen(m_labelColour[k], 1,
-                             m_dashedSeries[k] ? wxPENSTYLE_LONG_DASH : wxPENSTYLE_SOLID));
+        dc.SetTextForeground(style.line[k]);
+        dc.SetPen(ClassicPen(style.line[k], 1,
+                             style.dashed[k] ? wxPENSTYLE_LONG_DASH : wxPENSTYLE_SOLID));
         dc.DrawLine(axisX, area.top, axisX, area.bottom);
-        dc.SetPen(ClassicPen(m_labelColour[k], 1));
+        dc.SetPen(ClassicPen(style.line[k], 1));
 
         for (const ValueTick& tick : LayoutValueTicks(area, series.AxisMin(), series.AxisMax(),
                                                       series.AxisStep(), h))
@@ -410,8 +416,8 @@ void CTrendChart::DrawValueAxes()
         int titleWidth = TextWidth(dc, m_seriesLabel[k]);
         int titleX = AxisTitleX(labelX, titleWidth, c, m_size.x);
         dc.DrawText(m_seriesLabel[k], titleX, h / 2);
-        if (m_dashedSeries[0] || m_dashedSeries[1])
-            DrawLegendSample(k, k == 0 ? titleX + titleWidth + LEGEND_SPACE
+        if (style.dashed[0] || style.dashed[1])
+            DrawLegendSample(dc, style, k, k == 0 ? titleX + titleWidth + LEGEND_SPACE
                                        : titleX - LEGEND_SPACE - LEGEND_SAMPLE,
                              h / 2 + h);
     }
@@ -420,18 +426,17 @@ void CTrendChart::DrawValueAxes()
     dc.SetFont(*wxNORMAL_FONT);
 }
 
-void CTrendChart::DrawLegendSample(int k, int x, int y)
+void CTrendChart::DrawLegendSample(wxDC& dc, const TrendChartStyle& style, int k, int x,
+                                   int y) const
 {
-    wxDC& dc = *m_surfaceDC;
-    dc.SetPen(ClassicPen(m_lineColour[k], 2,
-                         m_dashedSeries[k] ? wxPENSTYLE_SHORT_DASH : wxPENSTYLE_SOLID));
+    dc.SetPen(ClassicPen(style.line[k], 2,
+                         style.dashed[k] ? wxPENSTYLE_SHORT_DASH : wxPENSTYLE_SOLID));
     dc.DrawLine(x, y, x + LEGEND_SAMPLE, y);
-    dc.SetPen(ClassicPen(m_labelColour[k], 1));
+    dc.SetPen(ClassicPen(style.line[k], 1));
 }
 
-void CTrendChart::DrawCursor()
+void CTrendChart::DrawCursor(wxDC& dc, const TrendChartStyle& style) const
 {
-    wxDC& dc = *m_surfaceDC;
     const PlotArea& area = m_data.Area();
     int x = CurvePointX(area, m_data.CursorIndex(), m_data.Span());
     dc.SetPen(ClassicPen(CURSOR_COLOUR, 1));
@@ -454,7 +459,7 @@ void CTrendChart::DrawCursor()
     for (int i = 0; i < 3; ++i)
         widths[i] = TextWidth(dc, texts.text[i]);
     PlaceReadoutTexts(startX, area.right, texts.gap, widths, xs);
-    const wxColour colours[3] = {m_lineColour[0], m_lineColour[1], m_textColour};
+    const wxColour colours[3] = {style.line[0], style.line[1], style.text};
     for (int i = 0; i < 3; ++i)
     {
         dc.SetTextForeground(colours[i]);
@@ -465,9 +470,8 @@ void CTrendChart::DrawCursor()
     dc.SetPen(DefaultOutlinePen());
 }
 
-void CTrendChart::DrawMarkers()
+void CTrendChart::DrawMarkers(wxDC& dc, const TrendChartStyle& style) const
 {
-    wxDC& dc = *m_surfaceDC;
     const PlotArea& area = m_data.Area();
     int firstY = 0;
     bool firstDrawn = false;
@@ -478,12 +482,12 @@ void CTrendChart::DrawMarkers()
         if (y < area.top || y > area.bottom)
             continue;
         // Both markers on one line: neither colour hides the other.
-        wxColour colour = m_lineColour[k];
+        wxColour colour = style.line[k];
         if (k == 1 && firstDrawn && y == firstY)
-            colour = AverageColour(m_lineColour[0], m_lineColour[1]);
+            colour = AverageColour(style.line[0], style.line[1]);
         dc.SetPen(ClassicPen(colour, 1, wxPENSTYLE_DOT_DASH));
         dc.DrawLine(area.left + 1, y, area.right, y);
-        dc.SetTextForeground(m_lineColour[k]);
+        dc.SetTextForeground(style.line[k]);
         dc.DrawText(wxString::Format("%d", m_data.Marker(k)),
                     k == 0 ? area.left + 10 : area.right - 30, y - 12);
         if (k == 0)

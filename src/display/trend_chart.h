@@ -11,6 +11,27 @@
 #include "display/time_labels.h"
 #include "display/trend_series.h"
 
+// How a trend chart is drawn: the screen's colours, or black on white for a
+// print. A chart keeps its screen style; a print draws with a style of its
+// own and leaves the screen picture as it was.
+struct TrendChartStyle
+{
+    wxBrush background;
+    wxColour frame;
+    // Without the outline the whole chart is background.
+    bool frameShown = true;
+    wxColour text;
+    // Curves, axis labels, markers and read-out values of series 0 and 1.
+    wxColour line[2];
+    // Series drawn with dashes, each with a sample line beside its axis title.
+    bool dashed[2] = {false, false};
+};
+
+// The style of a print: in colour the screen style; otherwise black on
+// white without the outline, with the pulse curve and axis dashed, so the
+// curves differ by their pattern.
+TrendChartStyle PrintChartStyle(const TrendChartStyle& screen, bool colour);
+
 // The SpO2 and pulse-rate trend of one device: two curves over a common time
 // axis of one value per second, a value axis for each (series 0 on the left,
 // series 1 on the right), a dot-dash alarm marker line per series and, after
@@ -77,11 +98,11 @@ public:
     // the next composition.
     void SetMarker(int k, int value) { m_data.SetMarker(k, value); }
 
-    // The print copy onto dc at point: in colour the screen picture; otherwise
-    // black on white without the frame, the right series' curve and axis
-    // dashed and a sample of each curve's line beside its axis title. The
-    // screen picture is restored after.
-    void DrawForPrint(wxDC& dc, const wxPoint& point, bool colour);
+    // The chart as it is now (curves, axes, cursor and markers) drawn with
+    // style onto dc at point, through an image of its own: the screen
+    // picture and its cache stay as they are.
+    void DrawForPrint(wxDC& dc, const wxPoint& point, const TrendChartStyle& style);
+    const TrendChartStyle& ScreenStyle() const { return m_screen; }
 
     TrendLabelFormatter GetFormatter() const { return m_formatter; }
     wxSize GetSize() const { return m_size; }
@@ -93,14 +114,15 @@ public:
 
 private:
     void MakeImages();
-    void DrawCurves();
-    void DrawSolidCurve(int k, int width);
-    void DrawDashedCurve(int k, int width);
-    void DrawTimeAxis();
-    void DrawValueAxes();
-    void DrawLegendSample(int k, int x, int y);
-    void DrawCursor();
-    void DrawMarkers();
+    void DrawBlank(wxDC& dc, const TrendChartStyle& style) const;
+    void DrawCurves(wxDC& dc, const TrendChartStyle& style) const;
+    void DrawSolidCurve(wxDC& dc, const TrendChartStyle& style, int k, int width) const;
+    void DrawDashedCurve(wxDC& dc, const TrendChartStyle& style, int k, int width) const;
+    void DrawTimeAxis(wxDC& dc, const TrendChartStyle& style) const;
+    void DrawValueAxes(wxDC& dc, const TrendChartStyle& style) const;
+    void DrawLegendSample(wxDC& dc, const TrendChartStyle& style, int k, int x, int y) const;
+    void DrawCursor(wxDC& dc, const TrendChartStyle& style) const;
+    void DrawMarkers(wxDC& dc, const TrendChartStyle& style) const;
     wxString TimeLabel(int label) const;
 
     TrendLabelFormatter m_formatter = nullptr;
@@ -110,16 +132,10 @@ private:
     wxMemoryDC* m_cacheDC = nullptr;
     wxBitmap* m_cache = nullptr;
     wxBitmap* m_blank = nullptr;
-    wxBrush m_background;
-    wxColour m_frameColour;
+    TrendChartStyle m_screen;
     int m_plotLeft = 0;
     wxString m_seriesLabel[2];
-    wxColour m_lineColour[2];
-    wxColour m_labelColour[2];
-    wxColour m_textColour;
     CTrendData m_data;
-    // Series drawn with dashes (the pulse in a black-and-white print).
-    bool m_dashedSeries[2] = {false, false};
     wxFont m_axisFont;
     wxFont m_readoutFont;
 };

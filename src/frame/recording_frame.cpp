@@ -12,13 +12,14 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "display/display_in_rect.h"
+#include "display/oximetry_chart.h"
 #include "display/recording_trend.h"
 #include "display/time_labels.h"
 #include "display/trend_chart.h"
 #include "frame/figures_summary.h"
 #include "frame/session_summary.h"
 #include "print/print_trend.h"
+#include "print/session_lines.h"
 #include "session/edf_export.h"
 #include "session/session_files.h"
 #include "session/session_reader.h"
@@ -26,9 +27,6 @@
 
 namespace
 {
-const wxColour SPO2_COLOUR(255, 0, 0);
-const wxColour PULSE_COLOUR(255, 255, 0);
-const wxColour TEXT_COLOUR(255, 255, 255);
 constexpr int TEXT_NOT_REGULAR_FILE = 10272;
 constexpr int TEXT_IS_THE_RECORDING = 10274;
 
@@ -59,10 +57,7 @@ RecordingChartPanel::RecordingChartPanel(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(640, 320), wxNO_BORDER | wxWANTS_CHARS)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_chart = std::make_unique<CTrendChart>(
-        wxSize(640, 320), wxBrush(DISPLAY_BACKGROUND), DISPLAY_FRAME_COLOUR, 0, 600, 60,
-        TEXT_COLOUR, "Spo2 (%)", 100, 70, 5, SPO2_COLOUR, "Pulse (bpm)", 255, 30, 15,
-        PULSE_COLOUR);
+    m_chart = MakeOximetryChart(wxSize(640, 320), OximetryChartOptions());
     Bind(wxEVT_PAINT, &RecordingChartPanel::OnPaint, this);
     Bind(wxEVT_SIZE, &RecordingChartPanel::OnSize, this);
     Bind(wxEVT_LEFT_DOWN, &RecordingChartPanel::OnClick, this);
@@ -174,11 +169,11 @@ void RecordingFrame::ShowWindow(int length, int start)
     const TrendLabelFormatter formatter = m_length <= 60 ? FormatSecondsLabel : FormatMinutesLabel;
     chart.SetXAxis(m_length > 3600 ? nullptr : formatter, m_start, m_start + m_length,
                    RecordingGridStep(m_length));
-    for (const auto& [spo2, pulse] : RecordingTrendValues(m_records, m_start, m_length))
-    {
-        const int values[2] = {spo2, pulse};
-        chart.AddPoint(nullptr, wxPoint(), values);
-    }
+    FillOximetryChart(chart, m_start, m_length, static_cast<long>(m_records.size()),
+                      [this](long i) {
+                          const OxiPacket* r = &m_records[static_cast<std::size_t>(i)];
+                          return IsValidReading(r) ? r : nullptr;
+                      });
     m_chartPanel->Rebuild();
 }
 
@@ -191,8 +186,8 @@ void RecordingFrame::Scroll(int direction)
 
 wxString RecordingFrame::DetailsText() const
 {
-    const std::array<wxString, 3> lines = SessionInfoLines(m_person);
-    return lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + FiguresSummaryLine(m_figures);
+    const SessionLineTexts lines = SessionSummaryLines(m_person, m_figures);
+    return lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3];
 }
 
 bool RecordingFrame::ExportEdf(const wxString& path, wxString* error) const
@@ -222,19 +217,13 @@ wxSize RecordingFrame::GetPrintChartSize()
 
 void RecordingFrame::DrawPrintChart(wxDC& dc, bool colour)
 {
-    m_chartPanel->Chart().DrawForPrint(dc, wxPoint(0, 0), colour);
+    CTrendChart& chart = m_chartPanel->Chart();
+    chart.DrawForPrint(dc, wxPoint(0, 0), PrintChartStyle(chart.ScreenStyle(), colour));
 }
 
 void RecordingFrame::DrawSessionInfo(wxDC& dc)
 {
-    wxDCFontChanger font(dc, wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-    const int x = 100;
-    const int y = 10;
-    const int step = dc.GetTextExtent("Imn").y;
-    const std::array<wxString, 3> lines = SessionInfoLines(m_person);
-    for (int i = 0; i < 3; ++i)
-        dc.DrawText(lines[i], x, y + i * step);
-    dc.DrawText(FiguresSummaryLine(m_figures), x, y + 3 * step);
+    DrawSessionLines(dc, SessionSummaryLines(m_person, m_figures));
 }
 
 void RecordingFrame::OnWindowButton(wxCommandEvent& event)

@@ -1,5 +1,6 @@
 #include "frame/session_summary.h"
 
+#include "frame/figures_summary.h"
 #include "settings/ui_texts.h"
 
 wxString SlotInfoLabel(int n, bool live, int port, const wxString& name)
@@ -44,4 +45,11 @@ std::array<wxString, 3> SessionInfoLines(const PersonInfo& person)
     comments.Replace("\n", " ");
     lines[2] = wxString(LangText(10060)) + "  : " + comments;
     return lines;
+}
+
+std::array<wxString, 4> SessionSummaryLines(const PersonInfo& person,
+                                            const RecordingFigures& figures)
+{
+    const std::array<wxString, 3> info = SessionInfoLines(person);
+    return {info[0], info[1], info[2], FiguresSummaryLine(figures)};
 }

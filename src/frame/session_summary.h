@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include "session/person_info.h"
+#include "session/recording_figures.h"
 
 // Texts the main frame shows about a slot's session: the command bar's
 // label and the three lines of session information printed with a trend.
@@ -24,3 +25,8 @@ wxString SessionDurationText(uint32_t recordCount);
 // Person, sex, age, height and weight; start time and duration; comments
 // on one line.
 std::array<wxString, 3> SessionInfoLines(const PersonInfo& person);
+
+// The session lines of a printout and of the review window's details: the
+// three lines above and the figures line.
+std::array<wxString, 4> SessionSummaryLines(const PersonInfo& person,
+                                            const RecordingFigures& figures);

@@ -12,6 +12,7 @@
 #include "frame/gui_poster.h"
 #include "frame/session_summary.h"
 #include "frame/view_geometry.h"
+#include "print/session_lines.h"
 #include "resources/images.h"
 #include "session/session_files.h"
 #include "session/recording_figures.h"
@@ -175,15 +176,7 @@ void SPO2Frm::DrawPrintChart(wxDC& dc, bool colour)
 void SPO2Frm::DrawSessionInfo(wxDC& dc)
 {
     const int s = selectedDevice;
-    wxDCFontChanger font(dc, wxFont(wxFontInfo(12).Family(wxFONTFAMILY_DEFAULT)));
-    const int x = 100;
-    const int y = 10;
-    const int step = dc.GetTextExtent("Imn").y;
-
     RefreshSessionHeader(s);
-    const std::array<wxString, 3> lines = SessionInfoLines(Slot(s).person);
-    for (int i = 0; i < 3; ++i)
-        dc.DrawText(lines[i], x, y + i * step);
-    const RecordingFigures figures = ComputeRecordingFigures(HeldRecords(monitor->Ring(s)));
-    dc.DrawText(FiguresSummaryLine(figures), x, y + 3 * step);
+    DrawSessionLines(dc, SessionSummaryLines(Slot(s).person,
+                                             ComputeRecordingFigures(HeldRecords(monitor->Ring(s)))));
 }

@@ -10,6 +10,7 @@
 
 #include "print/print_defaults.h"
 #include "print/print_native.h"
+#include "print/session_lines.h"
 #include "settings/ui_texts.h"
 
 MyPrintout::MyPrintout(const wxString& title, PrintSource& source, PrintDefaults& defaults)
@@ -62,12 +63,6 @@ SessionLines MeasureSessionLines(PrintSource& source)
     if (dc.MaxY() <= dc.MinY())
         return {};
     return {dc.MinX(), dc.MaxY()};
-}
-
-// The size the main frame draws its session lines in.
-wxFont SessionLineFont()
-{
-    return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_DEFAULT));
 }
 
 wxString FramesLostLine(uint64_t lost)

@@ -322,7 +322,7 @@ TEST(TrendChart, PrintCopyIsBlackOnWhiteAndLeavesTheScreenPicture)
         wxMemoryDC dc(page);
         dc.SetBackground(wxBrush(UNTOUCHED));
         dc.Clear();
-        chart->DrawForPrint(dc, at, false);
+        chart->DrawForPrint(dc, at, PrintChartStyle(chart->ScreenStyle(), false));
     }
     wxImage print = page.ConvertToImage();
     EXPECT_EQ(Rgb(print, at.x - 1, at.y - 1), Rgb(UNTOUCHED));
@@ -346,7 +346,7 @@ TEST(TrendChart, PrintCopyIsBlackOnWhiteAndLeavesTheScreenPicture)
     wxBitmap colourPage(chart->GetSize());
     {
         wxMemoryDC dc(colourPage);
-        chart->DrawForPrint(dc, wxPoint(0, 0), true);
+        chart->DrawForPrint(dc, wxPoint(0, 0), PrintChartStyle(chart->ScreenStyle(), true));
     }
     EXPECT_TRUE(SameImage(colourPage.ConvertToImage(), screen)) << "the colour print is the screen picture";
 }
@@ -363,7 +363,7 @@ TEST(TrendChart, BlackPrintDashesThePulseCurveAndAxis)
     wxBitmap page(chart->GetSize());
     {
         wxMemoryDC dc(page);
-        chart->DrawForPrint(dc, wxPoint(0, 0), false);
+        chart->DrawForPrint(dc, wxPoint(0, 0), PrintChartStyle(chart->ScreenStyle(), false));
     }
     const wxImage print = page.ConvertToImage();
     const CTrendData& data = chart->GetData();

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <wx/dcmemory.h>
 #include <wx/testing.h>
 
+#include "../display/device_view_fixture.h"
 #include "display/chart_axis.h"
+#include "display/oximetry_chart.h"
 #include "display/recording_trend.h"
 #include "display/trend_chart.h"
 #include "frame/recording_frame.h"
@@ -44,12 +48,12 @@ std::string SessionFile(const std::vector<OxiPacket>& records, const wxString& n
     return bytes;
 }
 
-wxImage ChartImage(CTrendChart& chart)
+wxImage ChartImage(CTrendChart& chart, bool compose = false)
 {
     wxBitmap bitmap(chart.GetSize());
     {
         wxMemoryDC dc(bitmap);
-        chart.Draw(dc, wxPoint(0, 0), false, false);
+        chart.Draw(dc, wxPoint(0, 0), compose, compose);
     }
     return bitmap.ConvertToImage();
 }
@@ -86,13 +90,87 @@ TEST(RecordingTrend, WindowArithmetic)
     EXPECT_EQ(RecordingGridStep(3600), 300);
     EXPECT_EQ(RecordingGridStep(7200), 900);
     EXPECT_EQ(RecordingGridStep(6 * 3600), 1800);
+}
 
-    // A window starting on an invalid record begins at the last valid level.
-    const auto values = RecordingTrendValues(TwoHours(), 1830, 60);
-    ASSERT_EQ(values.size(), 61u);
-    EXPECT_EQ(values[0], std::make_pair(85, 60)) << "record 1799 in place of 1830";
-    EXPECT_EQ(values[29], std::make_pair(INVALID_TREND_VALUE, INVALID_TREND_VALUE));
-    EXPECT_EQ(values[30], std::make_pair(85, 60)) << "record 1860";
+// One rule for a second without a reading wherever the chart is shown: a
+// grey gap at the level of the reading before it and "--" in the read-out,
+// also where a window begins inside the gap. Records 100..159 hold no
+// reading; the window shows records 120..180. (SpO2 88, not 90: the live
+// view's pulse limit line at 180 runs at the height of SpO2 90.)
+TEST_F(RecordingFrameTest, ASecondWithoutAReadingIsAGapEverywhere)
+{
+    std::vector<OxiPacket> records;
+    for (int i = 0; i < 300; ++i)
+        records.push_back(i >= 100 && i < 160 ? Rec(0, 0, OXI_FLAG_3) : Rec(i < 100 ? 88 : 95, 60));
+    constexpr int START = 120;
+    constexpr int LENGTH = 60;
+    const wxSize size(600, 300);
+
+    Device device;
+    for (const OxiPacket& r : records)
+        device.Store(Reading{r.Spo2(), r.PulseRate(), 64, 5, 0, IsValidReading(&r) ? 0 : FRAME_FLAG3});
+    auto view = MakeView(wxRect(0, 0, 900, 600));
+    auto* frame = new RecordingFrame(nullptr, dir.File("gap.spo"), PersonInfo(), records);
+    frame->Show();
+    const auto reference = MakeOximetryChart(size, OximetryChartOptions());
+
+    struct Place
+    {
+        const char* what;
+        std::function<CTrendChart*()> show; // the chart showing the window; null: print only
+        std::function<wxImage()> picture;
+    };
+    const Place places[] = {
+        {"live view",
+         [&] {
+             view->GetTrendChart()->SetSize(size);
+             view->LoadTrend(FormatSecondsLabel, LENGTH, 10, device.ring, false, START);
+             return view->GetTrendChart();
+         },
+         [&] { return ChartImage(*view->GetTrendChart(), true); }},
+        {"review window",
+         [&] {
+             frame->ChartPanel().Chart().SetSize(size);
+             frame->ShowWindow(LENGTH, START);
+             return &frame->ChartPanel().Chart();
+         },
+         [&] { return ChartImage(frame->ChartPanel().Chart(), true); }},
+        {"printed panel", [] { return nullptr; },
+         [&] {
+             wxBitmap bitmap(size);
+             {
+                 wxMemoryDC dc(bitmap);
+                 DrawOximetryChart(dc, wxRect(size), records, START, LENGTH, 10,
+                                   FormatSecondsLabel, true);
+             }
+             return bitmap.ConvertToImage();
+         }},
+    };
+    const PlotArea& area = reference->GetData().Area();
+    const auto midX = [&](int i) { return (CurvePointX(area, i, LENGTH) + CurvePointX(area, i + 1, LENGTH)) / 2; };
+    for (const Place& place : places)
+    {
+        SCOPED_TRACE(place.what);
+        CTrendChart* chart = place.show();
+        const wxImage image = place.picture();
+        EXPECT_TRUE(IsColour(image, midX(0), AxisY(area, 88, 70, 100), wxColour(128, 128, 128)))
+            << "the window begins in the gap, at the level before it";
+        EXPECT_TRUE(IsColour(image, midX(50), AxisY(area, 95, 70, 100), wxColour(255, 0, 0)));
+        if (!chart)
+            continue;
+        ASSERT_EQ(chart->GetData().Area().left, area.left);
+        for (const auto& [i, spo2] : {std::pair{0, INVALID_TREND_VALUE}, {30, INVALID_TREND_VALUE}, {50, 95}})
+        {
+            chart->HitTest(wxPoint(i == 0 ? area.left + 1 : CurvePointX(area, i, LENGTH), area.top + 10));
+            ASSERT_TRUE(chart->GetData().CursorOn());
+            ASSERT_EQ(chart->GetData().CursorIndex(), i);
+            EXPECT_EQ(chart->GetData().CursorValue(0), spo2) << "second " << i;
+            const ReadoutTexts texts = MakeReadoutTexts(
+                chart->GetData().CursorValue(0), chart->GetData().CursorValue(1), 0, "Time", area,
+                [](const wxString& t) { return static_cast<int>(t.length()); });
+            EXPECT_EQ(texts.text[0].Contains("--"), spo2 == INVALID_TREND_VALUE) << texts.text[0];
+        }
+    }
 }
 
 TEST_F(RecordingFrameTest, OpensARecordingWithItsWholeChart)

@@ -5,7 +5,7 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 
-#include "display/trend_chart.h"
+#include "display/oximetry_chart.h"
 #include "print/my_printout.h"
 
 // Curve colours of the test chart: plainly coloured, so a colour print
@@ -23,9 +23,7 @@ class ChartPrintSource : public PrintSource
 {
 public:
     explicit ChartPrintSource(const wxSize& size)
-        : m_chart(std::make_unique<CTrendChart>(
-              wxSize(1, 1), *wxBLACK_BRUSH, wxColour(192, 192, 192), 0, 600, 60, *wxWHITE,
-              "Spo2 (%)", 100, 70, 5, SPO2_LINE, "Pulse (bpm)", 255, 30, 15, PULSE_LINE))
+        : m_chart(MakeOximetryChart(wxSize(1, 1), OximetryChartOptions{SPO2_LINE, PULSE_LINE}))
     {
         m_chart->SetXAxis(FormatMinutesLabel, 0, 600, 60);
         m_chart->SetSize(size);
@@ -37,13 +35,13 @@ public:
     }
 
     wxSize GetPrintChartSize() override { return m_chart->GetSize(); }
-    const CTrendChart& Chart() const { return *m_chart; }
+    CTrendChart& Chart() { return *m_chart; }
 
     void DrawPrintChart(wxDC& dc, bool colour) override
     {
         ++chartDraws;
         colourAsked = colour;
-        m_chart->DrawForPrint(dc, wxPoint(0, 0), colour);
+        m_chart->DrawForPrint(dc, wxPoint(0, 0), PrintChartStyle(m_chart->ScreenStyle(), colour));
     }
 
     void DrawSessionInfo(wxDC& dc) override

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -263,4 +264,33 @@ TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
     const wxRect above(0, 0, page.GetWidth(), chart.y - PAGE_TOLERANCE);
     EXPECT_EQ(InkRowBands(page, BoundsOf(page, above, IsInk)), 4) << "the session lines and the figures";
     EXPECT_EQ(PdfPageText(File("frame.pdf")).find("Frames lost"), std::string::npos);
+}
+
+// A print draws with a style of its own: the screen chart keeps its colours
+// and its picture, even one not yet composed again after a change.
+TEST_F(PrintTest, PrintingLeavesTheScreenChartAsItWas)
+{
+    ChartPrintSource source(wxSize(600, 300));
+    CTrendChart& chart = source.Chart();
+    const wxColour screenSpo2 = chart.ScreenStyle().line[0];
+    auto picture = [&chart] {
+        wxBitmap bitmap(chart.GetSize());
+        {
+            wxMemoryDC dc(bitmap);
+            chart.Draw(dc, wxPoint(0, 0), false, false);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const wxImage before = picture();
+    chart.SetMarker(0, 95); // shown at the chart's next composition, not by a print
+
+    PrintThroughDialog(source, File("screen.pdf"));
+    ASSERT_EQ(source.chartDraws, 1);
+    EXPECT_FALSE(source.colourAsked);
+
+    const wxImage after = picture();
+    EXPECT_EQ(chart.ScreenStyle().line[0], screenSpo2);
+    EXPECT_FALSE(chart.ScreenStyle().dashed[1]);
+    EXPECT_EQ(memcmp(before.GetData(), after.GetData(), (size_t)before.GetWidth() * before.GetHeight() * 3), 0)
+        << "the screen picture was composed again by the print";
 }

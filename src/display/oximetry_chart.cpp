@@ -1,0 +1,67 @@
+#include "display/oximetry_chart.h"
+
+#include <algorithm>
+
+#include <wx/brush.h>
+#include <wx/dc.h>
+
+#include "display/display_in_rect.h"
+
+namespace
+{
+const wxColour CHART_TEXT_COLOUR(255, 255, 255);
+} // namespace
+
+std::unique_ptr<CTrendChart> MakeOximetryChart(const wxSize& size,
+                                               const OximetryChartOptions& options)
+{
+    return std::make_unique<CTrendChart>(size, wxBrush(DISPLAY_BACKGROUND), DISPLAY_FRAME_COLOUR,
+                                         0, 300, 60, CHART_TEXT_COLOUR, "Spo2 (%)", 100, 70, 5,
+                                         options.spo2Colour, "Pulse (bpm)", 255, 30, 15,
+                                         options.pulseColour);
+}
+
+void FillOximetryChart(CTrendChart& chart, long first, int length, long count,
+                       const TrendReadingAt& readingAt)
+{
+    if (first < 0 || first >= count)
+        return;
+    const long end = std::min(first + static_cast<long>(length) + 1, count);
+    long i = first;
+    if (first > 0 && !readingAt(first))
+    {
+        for (long j = first - 1; j >= 0; --j)
+        {
+            if (const OxiPacket* level = readingAt(j))
+            {
+                const int levels[2] = {level->Spo2(), level->PulseRate()};
+                chart.AddGapAt(levels);
+                ++i;
+                break;
+            }
+        }
+    }
+    for (; i < end; ++i)
+    {
+        int pair[2] = {INVALID_TREND_VALUE, INVALID_TREND_VALUE};
+        if (const OxiPacket* reading = readingAt(i))
+        {
+            pair[0] = reading->Spo2();
+            pair[1] = reading->PulseRate();
+        }
+        chart.AddPoint(nullptr, wxPoint(0, 0), pair);
+    }
+}
+
+void DrawOximetryChart(wxDC& dc, const wxRect& rect, const std::vector<OxiPacket>& records,
+                       int start, int length, int gridStep, TrendLabelFormatter formatter,
+                       bool colour)
+{
+    const auto chart = MakeOximetryChart(rect.GetSize(), OximetryChartOptions());
+    chart->SetXAxis(formatter, start, start + length, gridStep);
+    FillOximetryChart(*chart, start, length, static_cast<long>(records.size()), [&](long i) {
+        const OxiPacket* r = &records[static_cast<std::size_t>(i)];
+        return IsValidReading(r) ? r : nullptr;
+    });
+    chart->DrawForPrint(dc, rect.GetPosition(), PrintChartStyle(chart->ScreenStyle(), colour));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+
+#include "device/oxi_packet.h"
+#include "display/trend_chart.h"
+
+class wxDC;
+
+// The oximetry chart as the live view, the review window and the printouts
+// show it: SpO2 on the left axis, pulse on the right, the same background,
+// outline, titles and axis ranges everywhere; what differs between the
+// places is in the options. All GUI thread.
+struct OximetryChartOptions
+{
+    wxColour spo2Colour{255, 0, 0};
+    wxColour pulseColour{255, 255, 0};
+};
+
+// A chart of size with a window of 0 .. 300 s; the caller sets its window.
+std::unique_ptr<CTrendChart> MakeOximetryChart(const wxSize& size,
+                                               const OximetryChartOptions& options);
+
+// A record of the session by index: nullptr when it holds no valid reading.
+using TrendReadingAt = std::function<const OxiPacket*(long index)>;
+
+// Feeds the chart records first .. first + length (fewer when count ends
+// sooner), one per second. A second without a reading is a gap in the curve
+// and "--" in the read-out; a window that begins in such a second starts its
+// gap at the level of the last reading before it, so the curve enters the
+// window where it left off.
+void FillOximetryChart(CTrendChart& chart, long first, int length, long count,
+                       const TrendReadingAt& readingAt);
+
+// The records start .. start + length of a session drawn onto dc at rect's
+// corner in rect's size, in colour or black on white, for a printout or a
+// report. The time axis is labelled by formatter (nullptr: elapsed time),
+// ticks every gridStep seconds.
+void DrawOximetryChart(wxDC& dc, const wxRect& rect, const std::vector<OxiPacket>& records,
+                       int start, int length, int gridStep, TrendLabelFormatter formatter,
+                       bool colour);
