@@ -15,10 +15,21 @@ const wxColour CHART_TEXT_COLOUR(255, 255, 255);
 std::unique_ptr<CTrendChart> MakeOximetryChart(const wxSize& size,
                                                const OximetryChartOptions& options)
 {
-    return std::make_unique<CTrendChart>(size, wxBrush(DISPLAY_BACKGROUND), DISPLAY_FRAME_COLOUR,
-                                         0, 300, 60, CHART_TEXT_COLOUR, "Spo2 (%)", 100, 70, 5,
-                                         options.spo2Colour, "Pulse (bpm)", 255, 30, 15,
-                                         options.pulseColour);
+    auto chart = std::make_unique<CTrendChart>(
+        size, wxBrush(DISPLAY_BACKGROUND), DISPLAY_FRAME_COLOUR, 0, 300, 60, CHART_TEXT_COLOUR,
+        "Spo2 (%)", 100, options.spo2AxisMin, 5, options.spo2Colour, "Pulse (bpm)", 255, 30, 15,
+        options.pulseColour);
+    if (options.separatePlots)
+        chart->SetSeparatePlots(true);
+    return chart;
+}
+
+int ReviewSpo2AxisMin(const std::vector<OxiPacket>& records)
+{
+    for (const OxiPacket& r : records)
+        if (IsValidReading(&r) && r.Spo2() < 70)
+            return 50;
+    return 70;
 }
 
 void FillOximetryChart(CTrendChart& chart, long first, int length, long count,
@@ -55,9 +66,12 @@ void FillOximetryChart(CTrendChart& chart, long first, int length, long count,
 
 void DrawOximetryChart(wxDC& dc, const wxRect& rect, const std::vector<OxiPacket>& records,
                        int start, int length, int gridStep, TrendLabelFormatter formatter,
-                       bool colour)
+                       const OximetryChartOptions& options, bool colour, int clockStart,
+                       const std::vector<ChartSpan>& spans)
 {
-    const auto chart = MakeOximetryChart(rect.GetSize(), OximetryChartOptions());
+    const auto chart = MakeOximetryChart(rect.GetSize(), options);
+    chart->SetClockStart(clockStart);
+    chart->SetSpans(spans);
     chart->SetXAxis(formatter, start, start + length, gridStep);
     FillOximetryChart(*chart, start, length, static_cast<long>(records.size()), [&](long i) {
         const OxiPacket* r = &records[static_cast<std::size_t>(i)];

@@ -20,7 +20,17 @@ struct OximetryChartOptions
 {
     wxColour spo2Colour{255, 0, 0};
     wxColour pulseColour{255, 255, 0};
+    // Bottom of the SpO2 axis: 70 in the live view; lower where the data of
+    // a review go lower.
+    int spo2AxisMin = 70;
+    // SpO2 and pulse on plots of their own, one above the other, instead of
+    // one plot with an axis on each side.
+    bool separatePlots = false;
 };
+
+// The SpO2 axis bottom for a recording: 70, or 50 when a valid reading lies
+// below 70 (readings below 50 are drawn dashed on the edge).
+int ReviewSpo2AxisMin(const std::vector<OxiPacket>& records);
 
 // A chart of size with a window of 0 .. 300 s; the caller sets its window.
 std::unique_ptr<CTrendChart> MakeOximetryChart(const wxSize& size,
@@ -39,8 +49,11 @@ void FillOximetryChart(CTrendChart& chart, long first, int length, long count,
 
 // The records start .. start + length of a session drawn onto dc at rect's
 // corner in rect's size, in colour or black on white, for a printout or a
-// report. The time axis is labelled by formatter (nullptr: elapsed time),
-// ticks every gridStep seconds.
+// report (a printer or PDF DC works as well as a bitmap). The time axis is
+// labelled by formatter (nullptr: elapsed time), ticks every gridStep
+// seconds; for times of day set clockStart (seconds after midnight of record
+// 0, see CTrendChart::SetClockStart). Spans are marked behind the curves.
 void DrawOximetryChart(wxDC& dc, const wxRect& rect, const std::vector<OxiPacket>& records,
                        int start, int length, int gridStep, TrendLabelFormatter formatter,
-                       bool colour);
+                       const OximetryChartOptions& options, bool colour, int clockStart = -1,
+                       const std::vector<ChartSpan>& spans = {});

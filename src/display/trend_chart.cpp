@@ -61,6 +61,9 @@ TrendChartStyle PrintChartStyle(const TrendChartStyle& screen, bool colour)
     style.text = *wxBLACK;
     style.line[0] = style.line[1] = *wxBLACK;
     style.dashed[1] = true;
+    style.span[SPAN_DESATURATION] = wxColour(200, 200, 200);
+    style.span[SPAN_PROBE_OFF] = wxColour(232, 232, 232);
+    style.span[SPAN_ALARM] = wxColour(170, 170, 170);
     return style;
 }
 
@@ -153,6 +156,39 @@ void CTrendChart::DrawBlank(wxDC& dc, const TrendChartStyle& style) const
     dc.DrawRectangle(0, 0, m_size.x, m_size.y);
 }
 
+void CTrendChart::DrawSpans(wxDC& dc, const TrendChartStyle& style) const
+{
+    const PlotArea& area = m_data.SeriesArea(0);
+    const int xMin = m_data.XMin();
+    const int span = m_data.Span();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    for (const ChartSpan& s : m_spans)
+    {
+        const int first = std::max(s.first, xMin);
+        const int end = std::min(s.end, xMin + span);
+        if (end <= first)
+            continue;
+        const int x1 = CurvePointX(area, first - xMin, span);
+        const int x2 = std::max(x1 + 1, CurvePointX(area, end - xMin, span));
+        dc.SetBrush(wxBrush(style.span[s.kind]));
+        dc.DrawRectangle(x1, area.top + 1, x2 - x1, area.bottom - area.top - 1);
+    }
+    dc.SetPen(DefaultOutlinePen());
+    dc.SetBrush(DefaultFillBrush());
+}
+
+int CTrendChart::CursorSecondOfDay() const
+{
+    int seconds = (m_data.CursorIndex() + m_data.XMin() + std::max(0, m_clockStart)) % 86400;
+    return seconds < 0 ? seconds + 86400 : seconds;
+}
+
+void CTrendChart::SetSeparatePlots(bool separate)
+{
+    m_data.SetSeparatePlots(separate, (3 * m_plotLeft) / 4);
+    SetSize(m_size);
+}
+
 void CTrendChart::AddPoint(wxDC* dc, const wxPoint& point, const int* values)
 {
     if (values)
@@ -174,6 +210,7 @@ void CTrendChart::Render(bool background, bool rebuild)
         m_surfaceDC->DrawBitmap(*m_blank, 0, 0);
     if (rebuild)
     {
+        DrawSpans(*m_surfaceDC, m_screen);
         DrawCurves(*m_surfaceDC, m_screen);
         DrawTimeAxis(*m_surfaceDC, m_screen);
         DrawValueAxes(*m_surfaceDC, m_screen);
@@ -216,6 +253,7 @@ void CTrendChart::DrawForPrint(wxDC& dc, const wxPoint& point, const TrendChartS
     UseClassicDrawing(imageDC);
     imageDC.SetFont(*wxNORMAL_FONT);
     DrawBlank(imageDC, style);
+    DrawSpans(imageDC, style);
     DrawCurves(imageDC, style);
     DrawTimeAxis(imageDC, style);
     DrawValueAxes(imageDC, style);
@@ -351,8 +389,11 @@ void CTrendChart::DrawTimeAxis(wxDC& dc, const TrendChartStyle& style) const
     dc.SetPen(ClassicPen(style.text, 1));
     dc.DrawLine(area.left, area.bottom, area.right, area.bottom);
 
+    // On the clock the ticks fall on whole multiples of the grid step of
+    // the time of day, and their labels are times of day.
+    const int clock = std::max(0, m_clockStart);
     std::vector<TimeTick> ticks =
-        LayoutTimeTicks(area, m_data.XMin(), m_data.XMax(), m_data.GridStep(),
+        LayoutTimeTicks(area, m_data.XMin() + clock, m_data.XMax() + clock, m_data.GridStep(),
                         [&](int label) { return TextWidth(dc, TimeLabel(label)); });
     for (const TimeTick& tick : ticks)
     {
@@ -368,6 +409,13 @@ void CTrendChart::DrawTimeAxis(wxDC& dc, const TrendChartStyle& style) const
         }
     }
 
+    if (m_data.SeparatePlots())
+    {
+        const int upperBottom = m_data.SeriesArea(0).bottom;
+        const int lowerTop = m_data.SeriesArea(1).top;
+        dc.DrawLine(area.left, upperBottom, area.right, upperBottom);
+        dc.DrawLine(area.left, lowerTop, area.right, lowerTop);
+    }
     dc.SetPen(DefaultOutlinePen());
     dc.SetFont(*wxNORMAL_FONT);
     dc.DrawLine(area.left, area.top, area.right, area.top);
@@ -375,7 +423,6 @@ void CTrendChart::DrawTimeAxis(wxDC& dc, const TrendChartStyle& style) const
 
 void CTrendChart::DrawValueAxes(wxDC& dc, const TrendChartStyle& style) const
 {
-    const PlotArea& area = m_data.Area();
     dc.SetFont(m_axisFont);
     wxCoord w123 = 0;
     wxCoord h123 = 0;
@@ -386,6 +433,7 @@ void CTrendChart::DrawValueAxes(wxDC& dc, const TrendChartStyle& style) const
     for (int k = 0; k < 2; ++k)
     {
         const CTrendSeries& series = m_data.Series(k);
+        const PlotArea& area = m_data.SeriesArea(k);
         int axisX = k == 0 ? area.left : area.right;
         int labelX = k == 0 ? c : area.right + c;
         int outwards = k == 0 ? -1 : 1;
@@ -415,11 +463,14 @@ void CTrendChart::DrawValueAxes(wxDC& dc, const TrendChartStyle& style) const
 
         int titleWidth = TextWidth(dc, m_seriesLabel[k]);
         int titleX = AxisTitleX(labelX, titleWidth, c, m_size.x);
-        dc.DrawText(m_seriesLabel[k], titleX, h / 2);
+        // Separate plots: the pulse title stands in the room above its own plot.
+        const int titleY =
+            k == 1 && m_data.SeparatePlots() ? area.top - m_data.Area().top + h / 2 : h / 2;
+        dc.DrawText(m_seriesLabel[k], titleX, titleY);
         if (style.dashed[0] || style.dashed[1])
             DrawLegendSample(dc, style, k, k == 0 ? titleX + titleWidth + LEGEND_SPACE
                                        : titleX - LEGEND_SPACE - LEGEND_SAMPLE,
-                             h / 2 + h);
+                             titleY + h);
     }
 
     dc.SetPen(DefaultOutlinePen());
@@ -442,9 +493,7 @@ void CTrendChart::DrawCursor(wxDC& dc, const TrendChartStyle& style) const
     dc.SetPen(ClassicPen(CURSOR_COLOUR, 1));
     dc.DrawLine(x, area.top, x, area.bottom);
 
-    int seconds = (m_data.CursorIndex() + m_data.XMin()) % 86400;
-    if (seconds < 0)
-        seconds += 86400;
+    const int seconds = CursorSecondOfDay();
     ReadoutTexts texts = MakeReadoutTexts(
         m_data.CursorValue(0), m_data.CursorValue(1), seconds, LangText(TIME_TEXT_ID), area,
         [&](const wxString& text) { return TextWidth(dc, text); });
@@ -472,11 +521,11 @@ void CTrendChart::DrawCursor(wxDC& dc, const TrendChartStyle& style) const
 
 void CTrendChart::DrawMarkers(wxDC& dc, const TrendChartStyle& style) const
 {
-    const PlotArea& area = m_data.Area();
     int firstY = 0;
     bool firstDrawn = false;
     for (int k = 0; k < 2; ++k)
     {
+        const PlotArea& area = m_data.SeriesArea(k);
         const CTrendSeries& series = m_data.Series(k);
         int y = AxisY(area, m_data.Marker(k), series.AxisMin(), series.AxisMax());
         if (y < area.top || y > area.bottom)

@@ -8,6 +8,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <vector>
+
 #include "display/time_labels.h"
 #include "display/trend_series.h"
 
@@ -25,6 +27,23 @@ struct TrendChartStyle
     wxColour line[2];
     // Series drawn with dashes, each with a sample line beside its axis title.
     bool dashed[2] = {false, false};
+    // Fill of the marked spans behind the curves, by ChartSpanKind.
+    wxColour span[3] = {wxColour(0, 0, 120), wxColour(70, 70, 70), wxColour(110, 0, 0)};
+};
+
+// A stretch of the session marked on the chart, in seconds of the x axis
+// [first, end): a desaturation event, the probe off, an alarm.
+enum ChartSpanKind
+{
+    SPAN_DESATURATION = 0,
+    SPAN_PROBE_OFF,
+    SPAN_ALARM,
+};
+struct ChartSpan
+{
+    int first = 0;
+    int end = 0;
+    ChartSpanKind kind = SPAN_DESATURATION;
 };
 
 // The style of a print: in colour the screen style; otherwise black on
@@ -104,6 +123,27 @@ public:
     void DrawForPrint(wxDC& dc, const wxPoint& point, const TrendChartStyle& style);
     const TrendChartStyle& ScreenStyle() const { return m_screen; }
 
+    // Labels the time axis and the read-out with the clock: second x of the
+    // axis is clockStart + x seconds after midnight; negative for elapsed
+    // time (the default).
+    void SetClockStart(int clockStart) { m_clockStart = clockStart; }
+    int GetClockStart() const { return m_clockStart; }
+    // The time of day the read-out shows for the cursor, in seconds.
+    int CursorSecondOfDay() const;
+
+    // Series 0 and 1 on plots of their own, one above the other; lays the
+    // chart out again.
+    void SetSeparatePlots(bool separate);
+
+    // Stretches marked behind the curves (of the SpO2 plot when the plots are
+    // separate); shown at the next composition with rebuild.
+    void SetSpans(std::vector<ChartSpan> spans) { m_spans = std::move(spans); }
+    const std::vector<ChartSpan>& GetSpans() const { return m_spans; }
+
+    // Puts the read-out cursor on second x of the axis (off outside the
+    // window); shown at the next composition.
+    void SetCursorAt(int x) { m_data.SetCursor(x - m_data.XMin()); }
+
     TrendLabelFormatter GetFormatter() const { return m_formatter; }
     wxSize GetSize() const { return m_size; }
     int GetGridStep() const { return m_data.GridStep(); }
@@ -115,6 +155,7 @@ public:
 private:
     void MakeImages();
     void DrawBlank(wxDC& dc, const TrendChartStyle& style) const;
+    void DrawSpans(wxDC& dc, const TrendChartStyle& style) const;
     void DrawCurves(wxDC& dc, const TrendChartStyle& style) const;
     void DrawSolidCurve(wxDC& dc, const TrendChartStyle& style, int k, int width) const;
     void DrawDashedCurve(wxDC& dc, const TrendChartStyle& style, int k, int width) const;
@@ -126,6 +167,8 @@ private:
     wxString TimeLabel(int label) const;
 
     TrendLabelFormatter m_formatter = nullptr;
+    int m_clockStart = -1;
+    std::vector<ChartSpan> m_spans;
     wxSize m_size;
     wxMemoryDC* m_surfaceDC = nullptr;
     wxBitmap* m_image = nullptr;

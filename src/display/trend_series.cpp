@@ -99,13 +99,26 @@ void CTrendData::AllocateWindow()
         m_curveX[i] = CurvePointX(m_area, i, m_span);
 }
 
+void CTrendData::SetSeparatePlots(bool separate, int gap)
+{
+    m_separate = separate;
+    m_separateGap = gap;
+}
+
 void CTrendData::SetPlotArea(const PlotArea& area)
 {
     m_area = area;
+    m_seriesArea[0] = m_seriesArea[1] = area;
+    if (m_separate)
+    {
+        const int middle = (area.top + area.bottom) / 2;
+        m_seriesArea[0].bottom = std::max(area.top + 1, middle - m_separateGap / 2);
+        m_seriesArea[1].top = std::min(area.bottom - 1, middle + m_separateGap / 2);
+    }
     for (int i = 0; i <= m_span; ++i)
         m_curveX[i] = CurvePointX(m_area, i, m_span);
-    for (CTrendSeries& series : m_series)
-        series.UpdateCurve(m_area);
+    for (int k = 0; k < 2; ++k)
+        m_series[k].UpdateCurve(m_seriesArea[k]);
 }
 
 void CTrendData::SetXAxis(int xMin, int xMax, int gridStep)
@@ -119,8 +132,8 @@ void CTrendData::SetXAxis(int xMin, int xMax, int gridStep)
 
 bool CTrendData::AddPair(int v0, int v1)
 {
-    bool scrolled = m_series[0].Append(v0, m_area);
-    m_series[1].Append(v1, m_area);
+    bool scrolled = m_series[0].Append(v0, m_seriesArea[0]);
+    m_series[1].Append(v1, m_seriesArea[1]);
     if (scrolled)
         Shift(1);
     return scrolled;
@@ -128,8 +141,8 @@ bool CTrendData::AddPair(int v0, int v1)
 
 bool CTrendData::AddGapAt(int level0, int level1)
 {
-    bool scrolled = m_series[0].AppendGapAt(level0, m_area);
-    m_series[1].AppendGapAt(level1, m_area);
+    bool scrolled = m_series[0].AppendGapAt(level0, m_seriesArea[0]);
+    m_series[1].AppendGapAt(level1, m_seriesArea[1]);
     if (scrolled)
         Shift(1);
     return scrolled;
@@ -155,13 +168,13 @@ int CTrendData::HitTest(int x, int y)
 {
     if (x < m_area.left)
     {
-        int v = AxisHitValue(m_area, y, m_series[0].AxisMin(), m_series[0].AxisMax());
+        int v = AxisHitValue(m_seriesArea[0], y, m_series[0].AxisMin(), m_series[0].AxisMax());
         m_marker[0] = v;
         return v;
     }
     if (x > m_area.right)
     {
-        int v = AxisHitValue(m_area, y, m_series[1].AxisMin(), m_series[1].AxisMax());
+        int v = AxisHitValue(m_seriesArea[1], y, m_series[1].AxisMin(), m_series[1].AxisMax());
         m_marker[1] = v;
         return v + 10000;
     }
@@ -170,15 +183,20 @@ int CTrendData::HitTest(int x, int y)
         int i = CursorIndexAt(m_area, x, m_span);
         if (i == m_cursorIndex && m_cursorOn)
             return 20001;
-        m_cursorIndex = i;
-        m_cursorOn = i < m_series[0].ShownCount() && i < m_series[1].ShownCount();
-        if (m_cursorOn)
-        {
-            for (int k = 0; k < 2; ++k)
-                m_cursorValue[k] = m_series[k].Measured(i);
-        }
+        SetCursor(i);
         return 20001;
     }
     m_cursorOn = false;
     return 20001;
+}
+
+void CTrendData::SetCursor(int i)
+{
+    m_cursorIndex = i;
+    m_cursorOn = i >= 0 && i < m_series[0].ShownCount() && i < m_series[1].ShownCount();
+    if (m_cursorOn)
+    {
+        for (int k = 0; k < 2; ++k)
+            m_cursorValue[k] = m_series[k].Measured(i);
+    }
 }

@@ -89,6 +89,14 @@ public:
 
     // New plot geometry: every curve point moves.
     void SetPlotArea(const PlotArea& area);
+    // Series 0 in the upper half of the plot and series 1 in the lower half,
+    // gap pixels apart, instead of both over the whole plot. Takes effect at
+    // the next SetPlotArea.
+    void SetSeparatePlots(bool separate, int gap);
+    bool SeparatePlots() const { return m_separate; }
+    // The part of the plot series k is drawn in: the whole plot unless the
+    // plots are separate.
+    const PlotArea& SeriesArea(int k) const { return m_seriesArea[k]; }
 
     // A new window: both series emptied, cursor off.
     void SetXAxis(int xMin, int xMax, int gridStep);
@@ -131,11 +139,17 @@ public:
     bool CursorOn() const { return m_cursorOn; }
     int CursorIndex() const { return m_cursorIndex; }
     int CursorValue(int k) const { return m_cursorValue[k]; }
+    // Puts the read-out cursor on window position i (on only over a stored
+    // value), as a click there does.
+    void SetCursor(int i);
 
 private:
     void AllocateWindow();
 
     PlotArea m_area;
+    PlotArea m_seriesArea[2];
+    bool m_separate = false;
+    int m_separateGap = 0;
     int m_xMin;
     int m_xMax;
     int m_gridStep;

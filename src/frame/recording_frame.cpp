@@ -1,5 +1,6 @@
 #include "frame/recording_frame.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <wx/button.h>
@@ -7,6 +8,7 @@
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -29,6 +31,52 @@ namespace
 {
 constexpr int TEXT_NOT_REGULAR_FILE = 10272;
 constexpr int TEXT_IS_THE_RECORDING = 10274;
+constexpr int TEXT_SECONDS = 10112;
+// The list's words for a desaturation, the probe off and an alarm.
+constexpr int TEXT_SPAN_KIND[3] = {10290, 10291, 10292};
+// Shorter stretches without a reading stay grey in the curve but are no mark.
+constexpr int PROBE_OFF_MIN_SECONDS = 10;
+// The shortest window a zoom shows.
+constexpr int MIN_ZOOM_SECONDS = 20;
+// A drag shorter than this is a click.
+constexpr int MIN_DRAG_PIXELS = 5;
+// The window a mark is shown in when the whole recording was shown.
+constexpr int MARK_WINDOW_SECONDS = 600;
+
+// Desaturations of 3 points (the deeper ones among them) and stretches of
+// the probe off, in record numbers.
+std::vector<ChartSpan> FindReviewSpans(const std::vector<OxiPacket>& records)
+{
+    std::vector<ChartSpan> spans;
+    for (const DesaturationEvent& e : FindDesaturationEvents(records.data(), records.size(), 3))
+        spans.push_back({static_cast<int>(e.first), static_cast<int>(e.end), SPAN_DESATURATION});
+    const int count = static_cast<int>(std::min<std::size_t>(records.size(), 1u << 30));
+    for (int i = 0; i < count;)
+    {
+        if (IsValidReading(&records[i]))
+        {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < count && !IsValidReading(&records[end]))
+            ++end;
+        if (end - i >= PROBE_OFF_MIN_SECONDS)
+            spans.push_back({i, end, SPAN_PROBE_OFF});
+        i = end;
+    }
+    return spans;
+}
+
+// Lowest valid SpO2 in a span; 0 when there is none.
+int SpanNadir(const std::vector<OxiPacket>& records, const ChartSpan& span)
+{
+    int nadir = 0;
+    for (int i = std::max(0, span.first); i < span.end && i < static_cast<int>(records.size()); ++i)
+        if (IsValidReading(&records[i]) && (nadir == 0 || records[i].Spo2() < nadir))
+            nadir = records[i].Spo2();
+    return nadir;
+}
 
 struct WindowButton
 {
@@ -53,15 +101,65 @@ wxString FilterLabel(int id)
 }
 } // namespace
 
-RecordingChartPanel::RecordingChartPanel(wxWindow* parent)
+RecordingChartPanel::RecordingChartPanel(wxWindow* parent, const OximetryChartOptions& options)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(640, 320), wxNO_BORDER | wxWANTS_CHARS)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_chart = MakeOximetryChart(wxSize(640, 320), OximetryChartOptions());
+    m_chart = MakeOximetryChart(wxSize(640, 320), options);
     Bind(wxEVT_PAINT, &RecordingChartPanel::OnPaint, this);
     Bind(wxEVT_SIZE, &RecordingChartPanel::OnSize, this);
-    Bind(wxEVT_LEFT_DOWN, &RecordingChartPanel::OnClick, this);
+    Bind(wxEVT_LEFT_DOWN, &RecordingChartPanel::OnLeftDown, this);
     Bind(wxEVT_RIGHT_DOWN, &RecordingChartPanel::OnClick, this);
+    Bind(wxEVT_MOTION, &RecordingChartPanel::OnMotion, this);
+    Bind(wxEVT_LEFT_UP, &RecordingChartPanel::OnLeftUp, this);
+    Bind(wxEVT_MOUSEWHEEL, &RecordingChartPanel::OnWheel, this);
+}
+
+double RecordingChartPanel::PlotFraction(int x) const
+{
+    const PlotArea& area = m_chart->GetData().Area();
+    if (area.right <= area.left)
+        return 0;
+    return std::clamp(double(x - area.left) / (area.right - area.left), 0.0, 1.0);
+}
+
+int RecordingChartPanel::SecondAt(int x) const
+{
+    const CTrendData& data = m_chart->GetData();
+    return data.XMin() + static_cast<int>(PlotFraction(x) * data.Span() + 0.5);
+}
+
+void RecordingChartPanel::OnLeftDown(wxMouseEvent& event)
+{
+    OnClick(event);
+    m_dragFrom = m_chart->AxisZone(event.GetPosition()) == 0 ? event.GetX() : -1;
+    m_dragTo = m_dragFrom;
+}
+
+void RecordingChartPanel::OnMotion(wxMouseEvent& event)
+{
+    if (m_dragFrom < 0 || !event.LeftIsDown())
+        return;
+    m_dragTo = event.GetX();
+    Refresh(false);
+}
+
+void RecordingChartPanel::OnLeftUp(wxMouseEvent& event)
+{
+    const int from = m_dragFrom;
+    m_dragFrom = m_dragTo = -1;
+    if (from < 0)
+        return;
+    Refresh(false);
+    if (std::abs(event.GetX() - from) >= MIN_DRAG_PIXELS && onSelect)
+        onSelect(SecondAt(std::min(from, event.GetX())), SecondAt(std::max(from, event.GetX())));
+}
+
+void RecordingChartPanel::OnWheel(wxMouseEvent& event)
+{
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelRotation() == 0 || !onWheel)
+        return;
+    onWheel(SecondAt(event.GetX()), PlotFraction(event.GetX()), event.GetWheelRotation() > 0);
 }
 
 RecordingChartPanel::~RecordingChartPanel() = default;
@@ -76,6 +174,15 @@ void RecordingChartPanel::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     m_chart->Draw(dc, wxPoint(0, 0), false, false);
+    if (m_dragFrom >= 0 && m_dragTo != m_dragFrom)
+    {
+        // The span being dragged over, outlined across the plot.
+        const PlotArea& area = m_chart->GetData().Area();
+        dc.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_SHORT_DASH));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        const int x = std::min(m_dragFrom, m_dragTo);
+        dc.DrawRectangle(x, area.top, std::abs(m_dragTo - m_dragFrom) + 1, area.bottom - area.top + 1);
+    }
 }
 
 void RecordingChartPanel::OnSize(wxSizeEvent& event)
@@ -108,13 +215,16 @@ wxBEGIN_EVENT_TABLE(RecordingFrame, wxFrame)
     EVT_BUTTON(RecordingFrame::ID_LATER, RecordingFrame::OnScrollButton)
     EVT_BUTTON(RecordingFrame::ID_PRINT, RecordingFrame::OnPrint)
     EVT_BUTTON(RecordingFrame::ID_EXPORT, RecordingFrame::OnExport)
+    EVT_LISTBOX(RecordingFrame::ID_MARKS, RecordingFrame::OnMarkChosen)
 wxEND_EVENT_TABLE()
 
 RecordingFrame::RecordingFrame(wxWindow* parent, const wxString& path, const PersonInfo& person,
                                std::vector<OxiPacket> records, PrintDefaults* printDefaults)
     : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(900, 560)),
       m_path(path), m_person(person), m_records(std::move(records)),
-      m_figures(ComputeRecordingFigures(m_records))
+      m_figures(ComputeRecordingFigures(m_records)),
+      m_clockStart(ClockSecondsInText(m_person.StartTimeText())),
+      m_foundSpans(FindReviewSpans(m_records))
 {
     m_print = printDefaults;
     auto* panel = new wxPanel(this);
@@ -127,12 +237,23 @@ RecordingFrame::RecordingFrame(wxWindow* parent, const wxString& path, const Per
     buttons->Add(new wxButton(panel, ID_PRINT, wxString()), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(panel, ID_EXPORT, wxString()), 0);
 
-    m_chartPanel = new RecordingChartPanel(panel);
+    OximetryChartOptions chartOptions;
+    chartOptions.spo2AxisMin = ReviewSpo2AxisMin(m_records);
+    chartOptions.separatePlots = true;
+    m_chartPanel = new RecordingChartPanel(panel, chartOptions);
+    m_chartPanel->onWheel = [this](int second, double fraction, bool in) {
+        ZoomAround(second, fraction, in);
+    };
+    m_chartPanel->onSelect = [this](int first, int end) { ZoomTo(first, end); };
+    m_markList = new wxListBox(panel, ID_MARKS, wxDefaultPosition, wxSize(230, -1));
     m_details = new wxStaticText(panel, wxID_ANY, wxString());
 
+    auto* chartRow = new wxBoxSizer(wxHORIZONTAL);
+    chartRow->Add(m_chartPanel, 1, wxEXPAND | wxRIGHT, 4);
+    chartRow->Add(m_markList, 0, wxEXPAND);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(buttons, 0, wxALL, 4);
-    column->Add(m_chartPanel, 1, wxEXPAND | wxLEFT | wxRIGHT, 4);
+    column->Add(chartRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 4);
     column->Add(m_details, 0, wxEXPAND | wxALL, 6);
     panel->SetSizer(column);
     RefreshTexts();
@@ -155,7 +276,77 @@ void RecordingFrame::RefreshTexts()
     label(ID_EXPORT, 10191);
     m_details->SetLabel(DetailsText());
     m_details->Wrap(880);
+    UpdateMarks();
     Layout();
+}
+
+void RecordingFrame::UpdateMarks()
+{
+    std::vector<ChartSpan> spans = m_foundSpans;
+    spans.insert(spans.end(), m_alarmSpans.begin(), m_alarmSpans.end());
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const ChartSpan& a, const ChartSpan& b) { return a.first < b.first; });
+    m_marks.clear();
+    wxArrayString texts;
+    for (const ChartSpan& span : spans)
+    {
+        const int at = m_clockStart >= 0 ? (m_clockStart + span.first) % 86400 : span.first % 86400;
+        wxString text = FormatClockSecondsLabel(at) + "  " + LangText(TEXT_SPAN_KIND[span.kind]) +
+                        wxString::Format(", %d ", span.end - span.first) + LangText(TEXT_SECONDS);
+        if (span.kind == SPAN_DESATURATION)
+            text += wxString::Format(", %d %%", SpanNadir(m_records, span));
+        m_marks.push_back({span, text});
+        texts.Add(text);
+    }
+    m_markList->Set(texts);
+    m_chartPanel->Chart().SetSpans(std::move(spans));
+    m_chartPanel->Rebuild();
+}
+
+void RecordingFrame::SetAlarmSpans(const std::vector<ChartSpan>& alarms)
+{
+    m_alarmSpans.clear();
+    for (ChartSpan span : alarms)
+    {
+        span.kind = SPAN_ALARM;
+        m_alarmSpans.push_back(span);
+    }
+    UpdateMarks();
+}
+
+void RecordingFrame::ZoomAround(int second, double fraction, bool in)
+{
+    const int length = in ? std::max(MIN_ZOOM_SECONDS, m_length / 2) : m_length * 2;
+    if (length >= static_cast<long>(m_records.size()))
+    {
+        ShowWindow(WHOLE_RECORDING, 0);
+        return;
+    }
+    ShowWindow(length, second - static_cast<int>(fraction * length + 0.5));
+}
+
+void RecordingFrame::ZoomTo(int first, int end)
+{
+    const int length = std::max(MIN_ZOOM_SECONDS, end - first);
+    ShowWindow(length, first - (length - (end - first)) / 2);
+}
+
+void RecordingFrame::JumpToMark(int i)
+{
+    if (i < 0 || i >= static_cast<int>(m_marks.size()))
+        return;
+    const ChartSpan& span = m_marks[static_cast<std::size_t>(i)].span;
+    int length = m_choice == WHOLE_RECORDING ? MARK_WINDOW_SECONDS : m_length;
+    // The whole mark in view, with room before it.
+    length = std::max(length, (span.end - span.first) * 2);
+    ShowWindow(length, span.first - length / 4);
+    m_chartPanel->Chart().SetCursorAt(span.first);
+    m_chartPanel->Rebuild();
+}
+
+void RecordingFrame::OnMarkChosen(wxCommandEvent& event)
+{
+    JumpToMark(event.GetSelection());
 }
 
 RecordingFrame::~RecordingFrame() = default;
@@ -166,9 +357,13 @@ void RecordingFrame::ShowWindow(int length, int start)
     m_length = RecordingWindowLength(length, m_records.size());
     m_start = ClampRecordingStart(start, m_length, m_records.size());
     CTrendChart& chart = m_chartPanel->Chart();
-    const TrendLabelFormatter formatter = m_length <= 60 ? FormatSecondsLabel : FormatMinutesLabel;
-    chart.SetXAxis(m_length > 3600 ? nullptr : formatter, m_start, m_start + m_length,
-                   RecordingGridStep(m_length));
+    TrendLabelFormatter formatter = m_length <= 60 ? FormatSecondsLabel : FormatMinutesLabel;
+    if (m_length > 3600)
+        formatter = nullptr;
+    if (m_clockStart >= 0)
+        formatter = m_length <= 60 ? FormatClockSecondsLabel : FormatClockLabel;
+    chart.SetClockStart(m_clockStart);
+    chart.SetXAxis(formatter, m_start, m_start + m_length, RecordingGridStep(m_length));
     FillOximetryChart(chart, m_start, m_length, static_cast<long>(m_records.size()),
                       [this](long i) {
                           const OxiPacket* r = &m_records[static_cast<std::size_t>(i)];

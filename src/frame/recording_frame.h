@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include <wx/panel.h>
 
 #include "device/oxi_packet.h"
+#include "display/oximetry_chart.h"
 #include "print/my_printout.h"
 #include "session/person_info.h"
 #include "session/recording_figures.h"
@@ -14,26 +16,53 @@
 class CTrendChart;
 class PrintDefaults;
 class wxButton;
+class wxListBox;
 class wxStaticText;
 
 // The trend chart of a saved recording in a panel of its own: paints the
-// chart, moves its read-out cursor and markers on clicks.
+// chart, moves its read-out cursor and markers on clicks, and asks for
+// another window on the mouse wheel (zoom around the pointer) and on a
+// drag across the plot (the span dragged over).
 class RecordingChartPanel : public wxPanel
 {
 public:
-    explicit RecordingChartPanel(wxWindow* parent);
+    RecordingChartPanel(wxWindow* parent, const OximetryChartOptions& options);
     ~RecordingChartPanel() override;
 
     CTrendChart& Chart() { return *m_chart; }
     // Composes the chart anew and repaints the panel.
     void Rebuild();
 
+    // The second of the axis under panel x, kept within the window.
+    int SecondAt(int x) const;
+    // Where panel x lies across the plot, 0 (left edge) .. 1 (right edge).
+    double PlotFraction(int x) const;
+
+    // Wheel turned at a second of the axis: in (towards the user: out).
+    std::function<void(int second, double fraction, bool in)> onWheel;
+    // The plot dragged over from second first to second end.
+    std::function<void(int first, int end)> onSelect;
+
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnClick(wxMouseEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
 
     std::unique_ptr<CTrendChart> m_chart;
+    // Panel x where a drag began and where it is now; -1 without a drag.
+    int m_dragFrom = -1;
+    int m_dragTo = -1;
+};
+
+// One marked stretch of a recording as the review lists it.
+struct ReviewMark
+{
+    ChartSpan span;
+    wxString text;
 };
 
 // A saved recording opened for review, in a window of its own beside the
@@ -57,6 +86,7 @@ public:
         ID_LATER,
         ID_PRINT,
         ID_EXPORT,
+        ID_MARKS,
     };
 
     // path: the session file the records came from (for the title and the
@@ -73,6 +103,23 @@ public:
     void RefreshTexts();
     // Moves the window by half its length, back or on.
     void Scroll(int direction);
+    // The window made half (in) or twice (out) as long, the second at
+    // fraction across the plot staying where it is.
+    void ZoomAround(int second, double fraction, bool in);
+    // Shows records first .. end (at least 20 seconds).
+    void ZoomTo(int first, int end);
+    // Shows mark i in a window around it, with the cursor on its start.
+    void JumpToMark(int i);
+
+    // Alarms of the session (from its stored alarm log), as spans of record
+    // numbers: marked on the chart and listed with the desaturations and
+    // probe-off stretches. Replaces the alarms given before.
+    void SetAlarmSpans(const std::vector<ChartSpan>& alarms);
+    const std::vector<ReviewMark>& Marks() const { return m_marks; }
+    wxListBox& MarkList() { return *m_markList; }
+    // Seconds after midnight of the first record; -1 when the recording's
+    // start time is unknown (the axis then shows elapsed time).
+    int ClockStart() const { return m_clockStart; }
     int WindowStart() const { return m_start; }
     int WindowLength() const { return m_length; }
 
@@ -97,6 +144,8 @@ private:
     void OnScrollButton(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnExport(wxCommandEvent& event);
+    void OnMarkChosen(wxCommandEvent& event);
+    void UpdateMarks();
 
     wxString m_path;
     PersonInfo m_person;
@@ -105,7 +154,12 @@ private:
     int m_choice = 0; // WHOLE_RECORDING
     int m_length = 0;
     int m_start = 0;
+    int m_clockStart = -1;
+    std::vector<ChartSpan> m_foundSpans;
+    std::vector<ChartSpan> m_alarmSpans;
+    std::vector<ReviewMark> m_marks;
     RecordingChartPanel* m_chartPanel = nullptr;
+    wxListBox* m_markList = nullptr;
     wxStaticText* m_details = nullptr;
     PrintDefaults* m_print = nullptr;
 

@@ -292,9 +292,9 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10287
     nullptr, // 10288
     nullptr, // 10289
-    nullptr, // 10290
-    nullptr, // 10291
-    nullptr, // 10292
+    L"Desaturation", // 10290
+    L"Probe off", // 10291
+    L"Alarm", // 10292
     nullptr, // 10293
     nullptr, // 10294
     nullptr, // 10295

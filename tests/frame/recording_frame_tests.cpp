@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <wx/dcmemory.h>
+#include <wx/listbox.h>
 #include <wx/testing.h>
 
 #include "../display/device_view_fixture.h"
@@ -117,8 +118,9 @@ TEST_F(RecordingFrameTest, ASecondWithoutAReadingIsAGapEverywhere)
     struct Place
     {
         const char* what;
-        std::function<CTrendChart*()> show; // the chart showing the window; null: print only
+        std::function<CTrendChart*()> show; // the chart showing the window
         std::function<wxImage()> picture;
+        bool readout;                       // a cursor can be put on it
     };
     const Place places[] = {
         {"live view",
@@ -127,38 +129,38 @@ TEST_F(RecordingFrameTest, ASecondWithoutAReadingIsAGapEverywhere)
              view->LoadTrend(FormatSecondsLabel, LENGTH, 10, device.ring, false, START);
              return view->GetTrendChart();
          },
-         [&] { return ChartImage(*view->GetTrendChart(), true); }},
+         [&] { return ChartImage(*view->GetTrendChart(), true); }, true},
         {"review window",
          [&] {
              frame->ChartPanel().Chart().SetSize(size);
              frame->ShowWindow(LENGTH, START);
              return &frame->ChartPanel().Chart();
          },
-         [&] { return ChartImage(frame->ChartPanel().Chart(), true); }},
-        {"printed panel", [] { return nullptr; },
+         [&] { return ChartImage(frame->ChartPanel().Chart(), true); }, true},
+        {"printed panel", [&] { return reference.get(); },
          [&] {
              wxBitmap bitmap(size);
              {
                  wxMemoryDC dc(bitmap);
                  DrawOximetryChart(dc, wxRect(size), records, START, LENGTH, 10,
-                                   FormatSecondsLabel, true);
+                                   FormatSecondsLabel, OximetryChartOptions(), true);
              }
              return bitmap.ConvertToImage();
-         }},
+         }, false},
     };
-    const PlotArea& area = reference->GetData().Area();
-    const auto midX = [&](int i) { return (CurvePointX(area, i, LENGTH) + CurvePointX(area, i + 1, LENGTH)) / 2; };
     for (const Place& place : places)
     {
         SCOPED_TRACE(place.what);
         CTrendChart* chart = place.show();
         const wxImage image = place.picture();
-        EXPECT_TRUE(IsColour(image, midX(0), AxisY(area, 88, 70, 100), wxColour(128, 128, 128)))
+        const PlotArea& area = chart->GetData().SeriesArea(0);
+        const int axisMin = chart->GetData().Series(0).AxisMin();
+        const auto midX = [&](int i) { return (CurvePointX(area, i, LENGTH) + CurvePointX(area, i + 1, LENGTH)) / 2; };
+        EXPECT_TRUE(IsColour(image, midX(0), AxisY(area, 88, axisMin, 100), wxColour(128, 128, 128)))
             << "the window begins in the gap, at the level before it";
-        EXPECT_TRUE(IsColour(image, midX(50), AxisY(area, 95, 70, 100), wxColour(255, 0, 0)));
-        if (!chart)
+        EXPECT_TRUE(IsColour(image, midX(50), AxisY(area, 95, axisMin, 100), wxColour(255, 0, 0)));
+        if (!place.readout)
             continue;
-        ASSERT_EQ(chart->GetData().Area().left, area.left);
         for (const auto& [i, spo2] : {std::pair{0, INVALID_TREND_VALUE}, {30, INVALID_TREND_VALUE}, {50, 95}})
         {
             chart->HitTest(wxPoint(i == 0 ? area.left + 1 : CurvePointX(area, i, LENGTH), area.top + 10));
@@ -185,7 +187,7 @@ TEST_F(RecordingFrameTest, OpensARecordingWithItsWholeChart)
     EXPECT_NE(frame->DetailsText().Find("T90: 3540 s"), wxNOT_FOUND) << frame->DetailsText();
 
     CTrendChart& chart = frame->ChartPanel().Chart();
-    const PlotArea& area = chart.GetData().Area();
+    const PlotArea& area = chart.GetData().SeriesArea(0);
     const wxImage image = ChartImage(chart);
     const wxColour red(255, 0, 0);
     const wxColour grey(128, 128, 128);
@@ -285,6 +287,170 @@ TEST_F(RecordingFrameTest, ExportNeverWritesOverTheRecordingOrAFifo)
     ASSERT_EQ(lstat(dir.File("fifo").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(ReadFileBytes(dir.File("old.edf")).substr(192, 5), "EDF+C");
+}
+
+void SendMouse(wxWindow& window, wxEventType type, int x, int y, int rotation = 0, bool leftDown = false)
+{
+    wxMouseEvent event(type);
+    event.SetPosition(wxPoint(x, y));
+    event.m_wheelRotation = rotation;
+    event.m_wheelDelta = 120;
+    event.m_leftDown = leftDown;
+    event.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(event);
+}
+
+TEST(ClockSecondsInText, FindsTheTimeOfDay)
+{
+    struct Case
+    {
+        const char* text;
+        int seconds;
+    };
+    const Case cases[] = {
+        {"Sun Dec 13 21:47:20 2026", 78440},
+        {"Mon Jan  5 9:05:01 2026", 32701},
+        {"", -1},
+        {"Sun Dec 13 2026", -1},
+        {"Sun Dec 13 25:61:00 2026", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClockSecondsInText(c.text), c.seconds) << c.text;
+}
+
+// The axis and the read-out show the time of day: the session's start plus
+// the record's offset; the SpO2 axis reaches down to 50 where the data do.
+TEST_F(RecordingFrameTest, ClockTimeOnTheAxisAndInTheReadout)
+{
+    PersonInfo person;
+    person.SetStartTime("Sun Dec 13 21:47:20 2026");
+    std::vector<OxiPacket> records = TwoHours();
+    auto* frame = new RecordingFrame(nullptr, dir.File("clock.spo"), person, records);
+    frame->Show();
+    CTrendChart& chart = frame->ChartPanel().Chart();
+    EXPECT_EQ(frame->ClockStart(), 78440);
+    EXPECT_EQ(chart.GetData().Series(0).AxisMin(), 70) << "no reading below 70";
+
+    frame->ShowWindow(60, 870);
+    EXPECT_EQ(chart.GetFormatter(), &FormatClockSecondsLabel);
+    EXPECT_EQ(FormatClockSecondsLabel((78440 + 870) % 86400), "22:01:50") << "the first tick's label";
+    const PlotArea& area = chart.GetData().Area();
+    SendMouse(frame->ChartPanel(), wxEVT_LEFT_DOWN, CurvePointX(area, 25, 60), area.top + 20);
+    SendMouse(frame->ChartPanel(), wxEVT_LEFT_UP, CurvePointX(area, 25, 60), area.top + 20);
+    ASSERT_TRUE(chart.GetData().CursorOn());
+    const ReadoutTexts texts = MakeReadoutTexts(
+        chart.GetData().CursorValue(0), chart.GetData().CursorValue(1), chart.CursorSecondOfDay(),
+        "Time", area, [](const wxString& t) { return static_cast<int>(t.length()); });
+    EXPECT_TRUE(texts.text[2].EndsWith("22:02:15")) << texts.text[2] << ": record 895";
+
+    frame->ShowWindow(3600, 0);
+    EXPECT_EQ(chart.GetFormatter(), &FormatClockLabel);
+
+    records[4000] = Rec(62, 60);
+    auto* deep = new RecordingFrame(nullptr, dir.File("deep.spo"), PersonInfo(), records);
+    EXPECT_EQ(deep->ChartPanel().Chart().GetData().Series(0).AxisMin(), 50);
+    EXPECT_EQ(deep->ClockStart(), -1) << "no start time: elapsed time";
+    EXPECT_NE(deep->ChartPanel().Chart().GetFormatter(), &FormatClockLabel);
+}
+
+// The wheel halves or doubles the window around the second under the
+// pointer; a drag across the plot shows the span dragged over; a short drag
+// is a click.
+TEST_F(RecordingFrameTest, WheelZoomsAroundThePointerAndADragSelectsASpan)
+{
+    auto* frame = new RecordingFrame(nullptr, dir.File("zoom.spo"), PersonInfo(), TwoHours());
+    frame->Show();
+    RecordingChartPanel& panel = frame->ChartPanel();
+    const PlotArea area = panel.Chart().GetData().Area();
+    frame->ShowWindow(3600, 0);
+
+    const int x = CurvePointX(area, 2700, 3600); // three quarters across
+    SendMouse(panel, wxEVT_MOUSEWHEEL, x, area.top + 20, 120);
+    EXPECT_EQ(frame->WindowLength(), 1800);
+    EXPECT_NEAR(frame->WindowStart(), 2700 - 1350, 6) << "the second under the pointer stays there";
+    EXPECT_NEAR(panel.SecondAt(x), 2700, 6);
+    SendMouse(panel, wxEVT_MOUSEWHEEL, x, area.top + 20, -120);
+    EXPECT_EQ(frame->WindowLength(), 3600);
+    SendMouse(panel, wxEVT_MOUSEWHEEL, x, area.top + 20, -120);
+    EXPECT_EQ(frame->WindowLength(), 7200) << "out to the whole recording";
+    EXPECT_EQ(frame->WindowStart(), 0);
+
+    frame->ShowWindow(3600, 0);
+    const int from = CurvePointX(area, 600, 3600);
+    const int to = CurvePointX(area, 1200, 3600);
+    SendMouse(panel, wxEVT_LEFT_DOWN, from, area.top + 20);
+    SendMouse(panel, wxEVT_MOTION, to, area.top + 20, 0, true);
+    SendMouse(panel, wxEVT_LEFT_UP, to, area.top + 20);
+    EXPECT_NEAR(frame->WindowStart(), 600, 6);
+    EXPECT_NEAR(frame->WindowLength(), 600, 12);
+
+    const int start = frame->WindowStart();
+    const int length = frame->WindowLength();
+    SendMouse(panel, wxEVT_LEFT_DOWN, from, area.top + 20);
+    SendMouse(panel, wxEVT_LEFT_UP, from + 3, area.top + 20);
+    EXPECT_EQ(frame->WindowStart(), start);
+    EXPECT_EQ(frame->WindowLength(), length);
+    EXPECT_TRUE(panel.Chart().GetData().CursorOn()) << "a click places the cursor";
+}
+
+// Desaturations and probe-off stretches are marked behind the SpO2 curve and
+// listed beside the chart; choosing an entry shows it with the cursor on its
+// start. Alarms from a stored log join them through SetAlarmSpans.
+TEST_F(RecordingFrameTest, MarksAreDrawnListedAndJumpedTo)
+{
+    std::vector<OxiPacket> records;
+    for (int i = 0; i < 1800; ++i)
+    {
+        if (i >= 900 && i < 960)
+            records.push_back(Rec(0, 0, OXI_FLAG_3));
+        else
+            records.push_back(Rec(i >= 300 && i < 330 ? 90 : 97, 60));
+    }
+    PersonInfo person;
+    person.SetStartTime("Sun Dec 13 22:00:00 2026");
+    auto* frame = new RecordingFrame(nullptr, dir.File("marks.spo"), person, records);
+    frame->Show();
+
+    ASSERT_EQ(frame->Marks().size(), 2u);
+    EXPECT_EQ(frame->Marks()[0].span.kind, SPAN_DESATURATION);
+    EXPECT_EQ(frame->Marks()[0].span.first, 300);
+    EXPECT_EQ(frame->Marks()[1].span.kind, SPAN_PROBE_OFF);
+    EXPECT_EQ(frame->Marks()[1].span.first, 900);
+    EXPECT_EQ(frame->MarkList().GetCount(), 2u);
+    const wxString first = frame->MarkList().GetString(0);
+    EXPECT_TRUE(first.StartsWith("22:05:00")) << first;
+    EXPECT_NE(first.Find(LangText(10290)), wxNOT_FOUND) << first;
+    EXPECT_NE(first.Find("30 "), wxNOT_FOUND) << first;
+    EXPECT_TRUE(first.EndsWith("90 %")) << first;
+
+    CTrendChart& chart = frame->ChartPanel().Chart();
+    const PlotArea& area = chart.GetData().SeriesArea(0);
+    const int span = chart.GetData().Span();
+    const wxImage whole = ChartImage(chart);
+    const int belowTop = area.top + 3;
+    const TrendChartStyle& style = chart.ScreenStyle();
+    EXPECT_TRUE(IsColour(whole, CurvePointX(area, 315, span), belowTop, style.span[SPAN_DESATURATION]));
+    EXPECT_TRUE(IsColour(whole, CurvePointX(area, 930, span), belowTop, style.span[SPAN_PROBE_OFF]));
+    EXPECT_TRUE(IsColour(whole, CurvePointX(area, 600, span), belowTop, wxColour(0, 0, 0)));
+
+    frame->MarkList().SetSelection(1);
+    wxCommandEvent chosen(wxEVT_LISTBOX, RecordingFrame::ID_MARKS);
+    chosen.SetInt(1);
+    chosen.SetEventObject(&frame->MarkList());
+    frame->MarkList().GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_LE(frame->WindowStart(), 900);
+    EXPECT_GE(frame->WindowStart() + frame->WindowLength(), 960);
+    ASSERT_TRUE(chart.GetData().CursorOn());
+    EXPECT_EQ(chart.GetXMin() + chart.GetData().CursorIndex(), 900);
+    EXPECT_EQ(chart.GetData().CursorValue(0), INVALID_TREND_VALUE);
+
+    frame->SetAlarmSpans({{1200, 1230, SPAN_ALARM}});
+    ASSERT_EQ(frame->MarkList().GetCount(), 3u);
+    EXPECT_EQ(frame->Marks()[2].span.kind, SPAN_ALARM);
+    EXPECT_NE(frame->MarkList().GetString(2).Find(LangText(10292)), wxNOT_FOUND);
+    frame->ShowWindow(WHOLE_RECORDING, 0);
+    EXPECT_TRUE(IsColour(ChartImage(chart), CurvePointX(area, 1215, chart.GetData().Span()), belowTop,
+                         style.span[SPAN_ALARM]));
 }
 
 // Not a check: makes the README's picture of the review window when run by
