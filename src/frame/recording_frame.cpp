@@ -113,6 +113,10 @@ RecordingChartPanel::RecordingChartPanel(wxWindow* parent, const OximetryChartOp
     Bind(wxEVT_MOTION, &RecordingChartPanel::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &RecordingChartPanel::OnLeftUp, this);
     Bind(wxEVT_MOUSEWHEEL, &RecordingChartPanel::OnWheel, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+        m_dragFrom = m_dragTo = -1;
+        Refresh(false);
+    });
 }
 
 double RecordingChartPanel::PlotFraction(int x) const
@@ -134,6 +138,9 @@ void RecordingChartPanel::OnLeftDown(wxMouseEvent& event)
     OnClick(event);
     m_dragFrom = m_chart->AxisZone(event.GetPosition()) == 0 ? event.GetX() : -1;
     m_dragTo = m_dragFrom;
+    // A drag may end outside the panel; its release still ends it here.
+    if (m_dragFrom >= 0 && !HasCapture())
+        CaptureMouse();
 }
 
 void RecordingChartPanel::OnMotion(wxMouseEvent& event)
@@ -148,6 +155,8 @@ void RecordingChartPanel::OnLeftUp(wxMouseEvent& event)
 {
     const int from = m_dragFrom;
     m_dragFrom = m_dragTo = -1;
+    if (HasCapture())
+        ReleaseMouse();
     if (from < 0)
         return;
     Refresh(false);
