@@ -254,7 +254,7 @@ RecordingFrame::RecordingFrame(wxWindow* parent, const wxString& path, const Per
         ZoomAround(second, fraction, in);
     };
     m_chartPanel->onSelect = [this](int first, int end) { ZoomTo(first, end); };
-    m_markList = new wxListBox(panel, ID_MARKS, wxDefaultPosition, wxSize(230, -1));
+    m_markList = new wxListBox(panel, ID_MARKS, wxDefaultPosition, wxSize(290, -1));
     m_details = new wxStaticText(panel, wxID_ANY, wxString());
 
     auto* chartRow = new wxBoxSizer(wxHORIZONTAL);
