@@ -178,7 +178,9 @@ bool DecodeDescription(const void* data, size_t size, DeviceDescription* out)
     return true;
 }
 
-std::string EncodeAlarmEvent(const AlarmEventMessage& m)
+namespace
+{
+json AlarmEventObject(const AlarmEventMessage& m)
 {
     json j = Object();
     j["session"] = m.session;
@@ -190,14 +192,11 @@ std::string EncodeAlarmEvent(const AlarmEventMessage& m)
     j["value"] = m.value;
     j["limit"] = m.limit;
     j["time"] = m.time;
-    return Dump(j);
+    return j;
 }
 
-bool DecodeAlarmEvent(const void* data, size_t size, AlarmEventMessage* out)
+bool AlarmEventFrom(const json& j, AlarmEventMessage* out)
 {
-    const json j = Parse(data, size);
-    if (j.is_discarded())
-        return false;
     AlarmEventMessage m;
     int event = 0;
     int priority = 0;
@@ -211,6 +210,50 @@ bool DecodeAlarmEvent(const void* data, size_t size, AlarmEventMessage* out)
     m.event = static_cast<AlarmEventKind>(event);
     m.priority = PRIORITIES[priority];
     *out = std::move(m);
+    return true;
+}
+
+} // namespace
+
+std::string EncodeAlarmEvent(const AlarmEventMessage& m) { return Dump(AlarmEventObject(m)); }
+
+bool DecodeAlarmEvent(const void* data, size_t size, AlarmEventMessage* out)
+{
+    const json j = Parse(data, size);
+    return !j.is_discarded() && AlarmEventFrom(j, out);
+}
+
+std::string EncodeAlarmSnapshot(const std::vector<AlarmSnapshotEntry>& active)
+{
+    json list = json::array();
+    for (const AlarmSnapshotEntry& e : active)
+    {
+        json a = AlarmEventObject(e.alarm);
+        a["slot"] = e.slot;
+        list.push_back(std::move(a));
+    }
+    json j = Object();
+    j["active"] = std::move(list);
+    return Dump(j);
+}
+
+bool DecodeAlarmSnapshot(const void* data, size_t size, std::vector<AlarmSnapshotEntry>* out)
+{
+    const json j = Parse(data, size);
+    if (j.is_discarded())
+        return false;
+    const auto list = j.find("active");
+    if (list == j.end() || !list->is_array() || list->size() > WIRE_MAX_SNAPSHOT)
+        return false;
+    std::vector<AlarmSnapshotEntry> active;
+    for (const json& a : *list)
+    {
+        AlarmSnapshotEntry e;
+        if (!a.is_object() || !Field(a, "slot", 0, NETWORK_SLOT_COUNT - 1, &e.slot) || !AlarmEventFrom(a, &e.alarm))
+            return false;
+        active.push_back(std::move(e));
+    }
+    *out = std::move(active);
     return true;
 }
 

@@ -89,7 +89,18 @@ struct ReplyMessage
     std::string error;
 };
 
+// The alarms active now on one monitor, kept by the broker for a central
+// that starts later (at most WIRE_MAX_SNAPSHOT, each with its slot).
+constexpr size_t WIRE_MAX_SNAPSHOT = 32;
+struct AlarmSnapshotEntry
+{
+    int slot = 0;
+    AlarmEventMessage alarm;
+};
+
 std::string EncodeStatus(const StatusMessage& m);
+std::string EncodeAlarmSnapshot(const std::vector<AlarmSnapshotEntry>& active);
+bool DecodeAlarmSnapshot(const void* data, size_t size, std::vector<AlarmSnapshotEntry>* out);
 std::string EncodeDescription(const DeviceDescription& m);
 std::string EncodeAlarmEvent(const AlarmEventMessage& m);
 std::string EncodeCommand(const CommandMessage& m);
