@@ -14,6 +14,7 @@
 #include "network/topics.h"
 #include "network/wire_json.h"
 #include "network/wire_records.h"
+#include "network/wire_record_store.h"
 
 using CentralClock = std::chrono::steady_clock;
 
@@ -26,32 +27,6 @@ constexpr std::chrono::milliseconds BROKER_LOST_AFTER{2000};
 // Wave samples kept per device for its tile.
 constexpr size_t CENTRAL_WAVE_SAMPLES = 300;
 
-// The records of one device session as they arrived, kept by sequence number
-// in blocks, so a gap costs nothing and a record can come late.
-class CentralRecords
-{
-public:
-    static constexpr uint32_t BLOCK = 1024;
-    // About 23 days of records: beyond that a session is refused.
-    static constexpr size_t MAX_BLOCKS = 2048;
-
-    // False (nothing stored) when the records would need more blocks than allowed.
-    bool Store(uint32_t sequence, const WireRecord& record);
-    const WireRecord* Get(uint32_t sequence) const;
-    // One past the highest sequence number stored.
-    uint32_t End() const { return m_end; }
-    void Clear();
-
-private:
-    struct Block
-    {
-        std::array<WireRecord, BLOCK> records{};
-        std::array<bool, BLOCK> present{};
-    };
-    std::map<uint32_t, std::unique_ptr<Block>> m_blocks;
-    uint32_t m_end = 0;
-};
-
 struct CentralDevice
 {
     bool described = false;  // a session runs in the slot
@@ -60,7 +35,7 @@ struct CentralDevice
     OxiPacket latest{};
     std::deque<uint8_t> wave;
     SequenceTracker sequence;
-    CentralRecords records;
+    WireRecordStore records;
 };
 
 struct CentralMonitor

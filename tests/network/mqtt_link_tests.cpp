@@ -5,7 +5,9 @@
 #include <mutex>
 #include <vector>
 
+#include "network/central_model.h"
 #include "network/mqtt_client.h"
+#include "network/session_publisher.h"
 #include "network/topics.h"
 #include "network/wire_json.h"
 #include "private_broker.h"
@@ -186,4 +188,139 @@ TEST_F(MqttLink, TheBrokerLetsEachAccountDoOnlyItsOwnPart)
     ASSERT_TRUE(WaitFor([&] { return bed.On(own.Commands()).size() == 1; }, 10000));
     EXPECT_TRUE(bed.On(own.Of(MonitorTopic::Beat)).empty());
     EXPECT_TRUE(bed.On(other.Commands()).empty());
+}
+
+namespace
+{
+// Messages from a client's network thread, taken in the test's thread.
+class MessageQueue
+{
+public:
+    MqttClient::MessageHandler Messages()
+    {
+        return [this](const MqttMessage& m) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_messages.push_back(m);
+        };
+    }
+    MqttClient::LinkHandler LinkChanges()
+    {
+        return [this](bool up, const std::string&) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_links.push_back(up);
+        };
+    }
+    template <typename OnMessage, typename OnLink>
+    void Drain(OnMessage onMessage, OnLink onLink)
+    {
+        std::vector<MqttMessage> messages;
+        std::vector<bool> links;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            messages.swap(m_messages);
+            links.swap(m_links);
+        }
+        for (bool up : links)
+            onLink(up);
+        for (const MqttMessage& m : messages)
+            onMessage(m);
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<MqttMessage> m_messages;
+    std::vector<bool> m_links;
+};
+} // namespace
+
+// Records sent while the broker is down, or before the central started,
+// reach the central all the same: it finds the gaps and asks the monitor,
+// which sends them again. Three kill -9 and restarts of the broker, then a
+// restart of the central in the middle of the session.
+TEST_F(MqttLink, NoRecordIsLostAcrossBrokerAndCentralRestarts)
+{
+    const MonitorTopics topics(SITE, "bed1");
+    MessageQueue toMonitor;
+    MqttConnection monitorLink = As("bed1", "pw-bed1", topics.Of(MonitorTopic::Status));
+    MqttClient monitorClient(monitorLink, toMonitor.Messages(), toMonitor.LinkChanges());
+    monitorClient.Subscribe(topics.Commands(), 1);
+    SessionPublisher publisher(
+        [&](const std::string& topic, const std::string& payload, int qos, bool retain, int expiry) {
+            return monitorClient.Publish(topic, payload, qos, retain, expiry);
+        },
+        topics);
+
+    MessageQueue toCentral;
+    std::unique_ptr<MqttClient> centralClient;
+    std::unique_ptr<CentralModel> centralModel;
+    std::string error;
+    const auto startCentral = [&] {
+        centralClient.reset();
+        centralModel = std::make_unique<CentralModel>(SITE);
+        centralClient = std::make_unique<MqttClient>(As("desk", "pw-desk"), toCentral.Messages(), toCentral.LinkChanges());
+        centralClient->Subscribe(SiteMonitorsFilter(SITE), 1);
+        return centralClient->Start(&error);
+    };
+    ASSERT_TRUE(monitorClient.Start(&error)) << error;
+    ASSERT_TRUE(startCentral()) << error;
+    ASSERT_TRUE(WaitFor([&] { return monitorClient.IsConnected() && centralClient->IsConnected(); }, 10000));
+
+    constexpr uint64_t SESSION = 1700000000;
+    publisher.AnnounceOnline(SESSION);
+    publisher.StartSession(0, SESSION, DeviceDescription{0, 1, "COM1", "", 70, 180, 0});
+    uint32_t sent = 0;
+    // One round: a record from the monitor, and what each side received.
+    const auto round = [&] {
+        OxiPacket record{{0, 0x30, 0x20, static_cast<uint8_t>(60 + sent % 50), 95}};
+        publisher.Record(0, sent, record);
+        ++sent;
+        toMonitor.Drain([&](const MqttMessage& m) { publisher.Command(m.payload); }, [](bool) {});
+        const auto now = CentralClock::now();
+        toCentral.Drain([&](const MqttMessage& m) { centralModel->Take(m, now, SESSION); },
+                        [&](bool up) { centralModel->SetLink(up, now); });
+        for (const CentralRequest& r : centralModel->TakeRequests())
+            centralClient->Publish(MonitorTopics(SITE, r.monitor).Commands(), EncodeCommand(r.command), 1, false);
+    };
+    const auto received = [&] {
+        const auto it = centralModel->Monitors().find("bed1");
+        if (it == centralModel->Monitors().end())
+            return false;
+        const CentralDevice& d = it->second.devices[0];
+        return d.sequence.Next() == sent && d.sequence.MissingCount() == 0;
+    };
+
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        SCOPED_TRACE(cycle);
+        for (int i = 0; i < 20; ++i)
+            round();
+        broker.Kill();
+        ASSERT_TRUE(WaitFor([&] { return !monitorClient.IsConnected() && !centralClient->IsConnected(); }, 10000));
+        for (int i = 0; i < 20; ++i)
+            round();
+        ASSERT_TRUE(broker.Restart()) << broker.Log();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                round();
+                return received();
+            },
+            20000))
+            << "missing " << centralModel->Monitors().at("bed1").devices[0].sequence.MissingCount() << " of "
+            << sent;
+    }
+
+    for (int i = 0; i < 20; ++i)
+        round();
+    ASSERT_TRUE(startCentral()) << error;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            round();
+            return received();
+        },
+        20000));
+    const CentralDevice& device = centralModel->Monitors().at("bed1").devices[0];
+    for (uint32_t seq = 0; seq < sent; ++seq)
+        ASSERT_NE(device.records.Get(seq), nullptr) << seq;
+    EXPECT_EQ(centralModel->Refusals().sequence, 0u);
+    EXPECT_EQ(publisher.RefusedCommands(), 0u);
 }
