@@ -34,12 +34,11 @@ void AlarmCenter::OnFrame(int n, bool validReading)
     UpdateSound();
 }
 
-void AlarmCenter::EvaluateLimits(int n, int spo2, bool validReading, int pulse, int spo2Limit,
-                                 int pulseLimit)
+void AlarmCenter::EvaluateLimits(int n, int spo2, bool validReading, int pulse, const AlarmLimits& limits)
 {
     if (!IsDevice(n))
         return;
-    devices[n]->EvaluateLimits(clock.Now(), spo2, validReading, pulse, spo2Limit, pulseLimit);
+    devices[n]->EvaluateLimits(clock.Now(), spo2, validReading, pulse, limits);
     UpdateSound();
 }
 

@@ -33,7 +33,7 @@ public:
     void StartDevice(int n);
     void StopDevice(int n);
     void OnFrame(int n, bool validReading);
-    void EvaluateLimits(int n, int spo2, bool validReading, int pulse, int spo2Limit, int pulseLimit);
+    void EvaluateLimits(int n, int spo2, bool validReading, int pulse, const AlarmLimits& limits);
     void Tick();
 
     // The audio pause button.

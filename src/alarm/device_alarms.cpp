@@ -43,13 +43,13 @@ void DeviceAlarms::OnFrame(const AlarmInstant& now, bool validReading)
 }
 
 void DeviceAlarms::EvaluateLimits(const AlarmInstant& now, int spo2, bool validReading, int pulse,
-                                  int spo2Limit, int pulseLimit)
+                                  const AlarmLimits& limits)
 {
     if (!running || IsActive(AlarmKind::NoData))
         return;
-    Set(AlarmKind::Spo2Low, validReading && spo2 < spo2Limit, now, spo2);
+    Set(AlarmKind::Spo2Low, validReading && spo2 < limits.spo2Low, now, spo2);
     // As in the alarm box, the pulse test does not wait for a valid reading.
-    Set(AlarmKind::PulseHigh, pulse > pulseLimit, now, pulse);
+    Set(AlarmKind::PulseHigh, pulse > limits.pulseHigh, now, pulse);
 }
 
 void DeviceAlarms::Tick(const AlarmInstant& now)

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "alarm/alarm_clock.h"
+#include "alarm/alarm_limits.h"
 #include "alarm/alarm_log.h"
 
 // Detection time of both technical alarms.
@@ -44,7 +45,7 @@ public:
     void Start(const AlarmInstant& now);
     void OnFrame(const AlarmInstant& now, bool validReading);
     void EvaluateLimits(const AlarmInstant& now, int spo2, bool validReading, int pulse,
-                        int spo2Limit, int pulseLimit);
+                        const AlarmLimits& limits);
     void Tick(const AlarmInstant& now);
     void Stop(const AlarmInstant& now);
 

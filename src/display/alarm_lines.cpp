@@ -20,14 +20,14 @@ void CAlarmLines::Rebuild()
         Append(technical[i]);
 }
 
-void CAlarmLines::Evaluate(int spo2, bool validReading, int pulse, int spo2Limit, int pulseLimit)
+void CAlarmLines::Evaluate(int spo2, bool validReading, int pulse, const AlarmLimits& limits)
 {
     int n = 0;
-    if (spo2 < spo2Limit && validReading)
-        physiological[n++] = wxString::Format("Spo2 below %d !", spo2Limit);
+    if (spo2 < limits.spo2Low && validReading)
+        physiological[n++] = wxString::Format("Spo2 below %d !", limits.spo2Low);
     // A pulse alarm does not wait for a valid reading.
-    if (pulse > pulseLimit)
-        physiological[n++] = wxString::Format("Heartbeat above %d !", pulseLimit);
+    if (pulse > limits.pulseHigh)
+        physiological[n++] = wxString::Format("Heartbeat above %d !", limits.pulseHigh);
     if (n > 0)
     {
         physiological[n++] = "Take off the mask until ";

@@ -4,16 +4,13 @@
 
 #include <wx/string.h>
 
+#include "alarm/alarm_limits.h"
+
 // The alarm state of a device view and the window-free arithmetic of its
 // see-through alarm box. Plain values: usable on any thread, but each object
 // belongs to the one view that owns it.
 
 constexpr int ALARM_LINES_MAX = 5;
-constexpr int DEFAULT_SPO2_LIMIT = 70;   // alarm while the SpO2 is below it
-constexpr int DEFAULT_PULSE_LIMIT = 180; // alarm while the pulse rate is above it
-// A device sends at most 255 bpm, so a pulse limit of 255 could never be
-// passed: the highest limit that can still raise the alarm.
-constexpr int MAX_PULSE_LIMIT = 254;
 
 // The lines of the alarm box: line 0 is the fixed header ("Warning   < 1 > "),
 // then the physiological lines, rebuilt from nothing on every evaluation so
@@ -28,7 +25,7 @@ public:
     // Lists what is wrong now with the patient's values: the SpO2 line only
     // for a valid reading, the pulse line whatever the validity, and with
     // either of them the two lines asking to take off the mask.
-    void Evaluate(int spo2, bool validReading, int pulse, int spo2Limit, int pulseLimit);
+    void Evaluate(int spo2, bool validReading, int pulse, const AlarmLimits& limits);
 
     // The technical lines, each left out when empty. A No data line also
     // drops the physiological lines: no current value backs them.

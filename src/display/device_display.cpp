@@ -41,8 +41,8 @@ CDeviceDisplay::CDeviceDisplay(const wxRect& rect, const wxString& caption,
         pulseColour);
     trendChart->SetXAxis(FormatMinutesLabel, 0, DEFAULT_TREND_SECONDS, DEFAULT_TREND_GRID);
     // The marker lines show the limits the alarms use.
-    trendChart->SetMarker(0, spo2Limit);
-    trendChart->SetMarker(1, pulseLimit);
+    trendChart->SetMarker(0, limits.spo2Low);
+    trendChart->SetMarker(1, limits.pulseHigh);
 
     spo2Display = std::make_unique<CParamDisplay>(elementRects[VIEW_SPO2], "SPO2 (%)", "--",
                                                   spo2Colour);
@@ -286,7 +286,7 @@ void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, ViewAreas* a
     else
         numbersPending = true;
 
-    alarmLines.Evaluate(lastSpo2, valid, lastPulse, spo2Limit, pulseLimit);
+    alarmLines.Evaluate(lastSpo2, valid, lastPulse, limits);
 
     if (trendFed < ring.Count())
     {
@@ -367,27 +367,33 @@ void CDeviceDisplay::SetTechnicalAlarms(const wxString& noDataLine, const wxStri
     canvasStale = true;
 }
 
-int CDeviceDisplay::HandleChartPoint(const wxPoint& p)
+ChartHit CDeviceDisplay::HandleChartPoint(const wxPoint& p)
 {
     const wxPoint l = p - origin;
     const wxSize chart = trendChart->GetSize();
     // Points left of or above the view pass too: a drag that leaves the view
     // keeps setting the axis it started on.
     if (!(l.x < chart.x && l.y < chart.y))
-        return 0;
-    int code = trendChart->HitTest(l);
+        return ChartHit{};
+    const int code = trendChart->HitTest(l);
+    // The chart moves its marker line to a picked level; the lines show the
+    // limits the view is told, until it is told new ones.
+    trendChart->SetMarker(0, limits.spo2Low);
+    trendChart->SetMarker(1, limits.pulseHigh);
     if (code > 0 && code < 10000)
-    {
-        spo2Limit = code;
-    }
-    else if (code > 10000 && code < 20000)
-    {
-        // The top of the pulse axis would switch the alarm off unseen.
-        pulseLimit = std::min(code - 10000, MAX_PULSE_LIMIT);
-        trendChart->SetMarker(1, pulseLimit);
-        code = 10000 + pulseLimit;
-    }
-    return code;
+        return ChartHit{ChartHitKind::Spo2Limit, code};
+    if (code > 10000 && code < 20000)
+        return ChartHit{ChartHitKind::PulseLimit, code - 10000};
+    if (code != 0)
+        return ChartHit{ChartHitKind::Plot, 0};
+    return ChartHit{};
+}
+
+void CDeviceDisplay::SetAlarmLimits(const AlarmLimits& told)
+{
+    limits = told;
+    trendChart->SetMarker(0, limits.spo2Low);
+    trendChart->SetMarker(1, limits.pulseHigh);
 }
 
 void CDeviceDisplay::LoadTrend(TrendLabelFormatter formatter, int length, int gridStep,

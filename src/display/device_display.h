@@ -30,6 +30,22 @@ enum DeviceViewElement
     VIEW_ELEMENT_COUNT
 };
 
+// What a right click or drag on the chart hit: a level picked on the SpO2
+// axis or the pulse axis (value: the level), or the plot (the read-out
+// cursor moved).
+enum class ChartHitKind
+{
+    None,
+    Spo2Limit,
+    PulseLimit,
+    Plot,
+};
+struct ChartHit
+{
+    ChartHitKind kind = ChartHitKind::None;
+    int value = 0;
+};
+
 // The areas (frame client coordinates) one advance of a view changed.
 // Fixed room, so the per-frame path needs no allocation.
 struct ViewAreas
@@ -136,11 +152,16 @@ public:
     // An alarm condition held at the last stored record.
     bool HasAlarm() const { return alarmLines.HasAlarm(); }
 
-    // A right click or drag at p (frame client coordinates). On the chart: its
-    // hit code, where a level picked on the SpO2 axis (1..9999) or the pulse
-    // axis (10000 + level) becomes that alarm limit; 20001 in the plot.
-    // Otherwise 0. The caller redraws the view after a non-zero code.
-    int HandleChartPoint(const wxPoint& p);
+    // A right click or drag at p (frame client coordinates): what it hit on
+    // the chart, None beside it. A level picked on an axis changes no limit
+    // here: whoever owns the limits sets them and tells the view
+    // (SetAlarmLimits). The caller redraws the view after any hit.
+    ChartHit HandleChartPoint(const wxPoint& p);
+
+    // The limits the alarms use, drawn as the chart's marker lines. Draws
+    // nothing.
+    void SetAlarmLimits(const AlarmLimits& limits);
+    const AlarmLimits& GetAlarmLimits() const { return limits; }
 
     // Refills the chart from ring with a window of length seconds, ticks every
     // gridStep seconds labelled by formatter: ending at the newest record
@@ -169,8 +190,6 @@ public:
     const wxString& GetSpo2Text() const { return spo2Display->GetValue(); }
     const wxString& GetPulseText() const { return pulseDisplay->GetValue(); }
     const CAlarmLines& GetAlarmLines() const { return alarmLines; }
-    int GetSpo2Limit() const { return spo2Limit; }
-    int GetPulseLimit() const { return pulseLimit; }
     unsigned GetTrendFed() const { return trendFed; }
     wxSize GetCanvasSize() const { return canvas->GetSize(); }
     const wxString& GetCaption() const { return caption; }
@@ -208,8 +227,7 @@ private:
     std::unique_ptr<CTrendChart> trendChart;
 
     unsigned trendFed = 0;
-    int spo2Limit = DEFAULT_SPO2_LIMIT;
-    int pulseLimit = DEFAULT_PULSE_LIMIT;
+    AlarmLimits limits;
     CAlarmLines alarmLines;
     CAlarmBox alarmBox;
     wxString note;

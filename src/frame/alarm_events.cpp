@@ -44,9 +44,7 @@ void SPO2Frm::FeedAlarms(int n)
     if (ring.Count() != alarmRecords[n])
     {
         alarmRecords[n] = ring.Count();
-        const CDeviceDisplay& view = *slots[n]->view;
-        alarms->EvaluateLimits(n, ring.Current().Spo2(), valid, ring.Current().PulseRate(), view.GetSpo2Limit(),
-                               view.GetPulseLimit());
+        alarms->EvaluateLimits(n, ring.Current().Spo2(), valid, ring.Current().PulseRate(), slots[n]->limits);
     }
     ShowTechnicalAlarms(n);
 }

@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include "alarm/alarm_limits.h"
 #include "device/device_monitor.h"
 #include "display/device_display.h"
 #include "session/person_info.h"
@@ -22,6 +23,9 @@ struct DeviceSlot
     PersonInfo person;
     // The journal of the live session and where its files take their records.
     SessionRecording recording;
+    // The limits the slot's alarms are judged against; they stay from one
+    // session to the next.
+    AlarmLimits limits;
     wxString infoLabel;
     int trendSeconds = 600;
 };

@@ -53,6 +53,18 @@ void SPO2Frm::UpdateCommandBar()
     bar->ShowSelection(slot.infoLabel, live, TrendLengthIndex(slot.trendSeconds));
 }
 
+void SPO2Frm::OnChartHit(int n, const ChartHit& hit)
+{
+    AlarmLimits& limits = Slot(n).limits;
+    if (hit.kind == ChartHitKind::Spo2Limit)
+        limits.SetSpo2Low(hit.value);
+    else if (hit.kind == ChartHitKind::PulseLimit)
+        limits.SetPulseHigh(hit.value);
+    else
+        return;
+    Slot(n).view->SetAlarmLimits(limits);
+}
+
 void SPO2Frm::SelectDevice(int n)
 {
     if (n < 0 || n >= SLOT_COUNT || n == selectedDevice)

@@ -76,6 +76,8 @@ public:
 
     // Selection and the commands of the bar (frame/frame_commands.cpp).
     void SelectDevice(int n) override;
+    // A level picked on an axis of a view's chart becomes that slot's limit.
+    void OnChartHit(int n, const ChartHit& hit) override;
     void ShowSingleView(int n) override;
     void ShowAllViews() override;
     void SetTrendLength(int seconds) override;

@@ -110,7 +110,7 @@ TEST(DeviceAlarmsTest, ConditionsStartAndEndAtTheirTimes)
             {
             case 'S': alarms.Start(now); break;
             case 'F': alarms.OnFrame(now, s.valid); break;
-            case 'E': alarms.EvaluateLimits(now, s.spo2, s.valid, s.pulse, 70, 180); break;
+            case 'E': alarms.EvaluateLimits(now, s.spo2, s.valid, s.pulse, AlarmLimits{}); break;
             case 'T': alarms.Tick(now); break;
             case 'X': alarms.Stop(now); break;
             }
@@ -237,7 +237,7 @@ TEST(AlarmCenterTest, ConditionsOfAllDevicesDriveOneSignal)
     clock.Set(1);
     center.OnFrame(0, true);
     center.OnFrame(3, true);
-    center.EvaluateLimits(0, 60, true, 80, 70, 180);
+    center.EvaluateLimits(0, 60, true, 80, AlarmLimits{});
     center.Tick();
     EXPECT_EQ(center.Sounding(), AlarmPriority::None) << "within the delay";
     clock.Set(3);

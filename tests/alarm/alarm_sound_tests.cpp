@@ -81,13 +81,13 @@ TEST_F(AlarmSoundTest, PhysiologicalAlarmSoundsAfterTheDelayPausesAndComesBackOn
     ASSERT_TRUE(RecordFor(300, tick));
 
     const size_t conditionAt = server.RecordedSamples();
-    center.EvaluateLimits(0, 60, true, 80, 70, 180);
+    center.EvaluateLimits(0, 60, true, 80, AlarmLimits{});
     ASSERT_TRUE(RecordFor(3500, tick));
     const size_t pauseAt = server.RecordedSamples();
     center.ToggleAudioPause();
     ASSERT_TRUE(RecordFor(2000, tick));
     const size_t newConditionAt = server.RecordedSamples();
-    center.EvaluateLimits(0, 60, true, 200, 70, 180);
+    center.EvaluateLimits(0, 60, true, 200, AlarmLimits{});
     EXPECT_FALSE(center.IsAudioPaused());
     ASSERT_TRUE(RecordFor(1500, tick));
 

@@ -70,13 +70,13 @@ TEST(AlarmLines, TechnicalLinesBelowThePhysiologicalOnes)
     {
         SCOPED_TRACE(c.what);
         CAlarmLines lines(head);
-        lines.Evaluate(c.spo2, c.valid, c.pulse, 70, 180);
+        lines.Evaluate(c.spo2, c.valid, c.pulse, AlarmLimits{});
         lines.SetTechnical(c.noData, c.checkProbe);
         ASSERT_EQ(lines.Count(), static_cast<int>(c.lines.size()));
         for (int i = 0; i < lines.Count(); ++i)
             EXPECT_EQ(lines.Line(i), c.lines[i]) << "line " << i;
         // The technical lines stay through the next evaluation; Clear drops all.
-        lines.Evaluate(98, true, 70, 70, 180);
+        lines.Evaluate(98, true, 70, AlarmLimits{});
         EXPECT_EQ(lines.HasAlarm(), *c.noData || *c.checkProbe);
         lines.Clear();
         EXPECT_FALSE(lines.HasAlarm());

@@ -59,8 +59,8 @@ TEST(DeviceView, MarkerLinesStartAtTheAlarmLimits)
     const int y180 = AxisY(area, DEFAULT_PULSE_LIMIT, 30, 255);
     EXPECT_GT(pulseDashes(y180), (area.right - area.left) / 3) << "pulse marker at 180";
     EXPECT_EQ(pulseDashes(area.top), 0) << "no pulse marker at 255";
-    EXPECT_EQ(chart.GetData().Marker(0), view->GetSpo2Limit());
-    EXPECT_EQ(chart.GetData().Marker(1), view->GetPulseLimit());
+    EXPECT_EQ(chart.GetData().Marker(0), view->GetAlarmLimits().spo2Low);
+    EXPECT_EQ(chart.GetData().Marker(1), view->GetAlarmLimits().pulseHigh);
 }
 
 TEST(DeviceView, AlarmBoxLetsTheChartShowThrough)

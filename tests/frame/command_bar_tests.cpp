@@ -228,7 +228,7 @@ TEST_F(CommandBarTest, TrendButtonsReloadTheChartWithTheirStepsAndFormatters)
     // The read-out cursor on a stored value: a reload would switch it off.
     const CTrendData& data = Chart(0).GetData();
     const wxPoint inPlot(data.CurveX(100), (data.Area().top + data.Area().bottom) / 2);
-    ASSERT_EQ(frame->Slot(0).view->HandleChartPoint(ViewRect(0).GetPosition() + inPlot), 20001);
+    ASSERT_EQ(frame->Slot(0).view->HandleChartPoint(ViewRect(0).GetPosition() + inPlot).kind, ChartHitKind::Plot);
     ASSERT_TRUE(Chart(0).GetData().CursorOn());
     Press(1023);
     EXPECT_TRUE(Chart(0).GetData().CursorOn()) << "the active length was loaded again";

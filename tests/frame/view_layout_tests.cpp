@@ -256,9 +256,9 @@ TEST_F(ViewLayoutTest, RightButtonPlacesTheCursorOfTheViewUnderIt)
     Mouse(wxEVT_MOTION, PlotPoint(1, 150), false, true);
     EXPECT_EQ(Data(1).CursorIndex(), IndexAt(1, PlotPoint(1, 150)));
     // ... but not onto the axis beside it.
-    const int limit = frame->Slot(1).view->GetSpo2Limit();
+    const int limit = frame->Slot(1).limits.spo2Low;
     Mouse(wxEVT_MOTION, AxisPoint(1, 0), false, true);
-    EXPECT_EQ(frame->Slot(1).view->GetSpo2Limit(), limit);
+    EXPECT_EQ(frame->Slot(1).limits.spo2Low, limit);
     EXPECT_EQ(Data(1).CursorIndex(), IndexAt(1, PlotPoint(1, 150)));
     // A motion without the right button forgets where it went down.
     Mouse(wxEVT_MOTION, PlotPoint(1, 60));
@@ -267,10 +267,10 @@ TEST_F(ViewLayoutTest, RightButtonPlacesTheCursorOfTheViewUnderIt)
 
     // Begun on the axis, a right drag sets the alarm limit and stays there.
     Mouse(wxEVT_RIGHT_DOWN, AxisPoint(1, 0), false, true);
-    const int first = frame->Slot(1).view->GetSpo2Limit();
+    const int first = frame->Slot(1).limits.spo2Low;
     EXPECT_NE(first, limit);
     Mouse(wxEVT_MOTION, AxisPoint(1, -40), false, true);
-    EXPECT_GT(frame->Slot(1).view->GetSpo2Limit(), first);
+    EXPECT_GT(frame->Slot(1).limits.spo2Low, first);
     Mouse(wxEVT_MOTION, PlotPoint(1, 30), false, true);
     EXPECT_EQ(Data(1).CursorIndex(), IndexAt(1, PlotPoint(1, 150)));
 }
