@@ -272,21 +272,21 @@ void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, ViewAreas* a
     seenCount = ring.Count();
     const bool valid = ring.IsCurrentValid();
 
-    lastSpo2 = current.Spo2();
-    const wxString spo2Text = valid ? wxString::Format("%d", lastSpo2) : wxString("--");
+    const wxString spo2Text = valid ? wxString::Format("%d", current.Spo2()) : wxString("--");
     spo2Display->Update(draw ? canvasDC.get() : nullptr, &spo2Text);
     if (draw)
         Show(elementRects[VIEW_SPO2], screen, areas);
 
-    lastPulse = current.PulseRate();
-    const wxString pulseText = valid ? wxString::Format("%d", lastPulse) : wxString("---");
+    const wxString pulseText = valid ? wxString::Format("%d", current.PulseRate()) : wxString("---");
     pulseDisplay->Update(draw ? canvasDC.get() : nullptr, &pulseText);
     if (draw)
         Show(elementRects[VIEW_PULSE], screen, areas);
     else
         numbersPending = true;
 
-    alarmLines.Evaluate(lastSpo2, valid, lastPulse, limits);
+    // A limit changed since the last record is named from this record on,
+    // as the alarms judge against it from this record on.
+    alarmLines.Show(conditions, limits);
 
     if (trendFed < ring.Count())
     {
@@ -352,19 +352,25 @@ void CDeviceDisplay::PaintArea(wxDC& dc, const wxRect& area)
             part.y - origin.y, wxCOPY);
 }
 
-void CDeviceDisplay::SetTechnicalAlarms(const wxString& noDataLine, const wxString& checkProbeLine)
+bool CDeviceDisplay::SetAlarmConditions(const AlarmConditions& now)
 {
-    alarmLines.SetTechnical(noDataLine, checkProbeLine);
-    if (!noDataLine.empty())
+    if (now == conditions)
+        return false;
+    const bool technical = now.Has(AlarmKind::NoData) != conditions.Has(AlarmKind::NoData) ||
+                           now.Has(AlarmKind::CheckProbe) != conditions.Has(AlarmKind::CheckProbe);
+    conditions = now;
+    alarmLines.Show(conditions, limits);
+    if (!technical)
+        return false;
+    if (conditions.Has(AlarmKind::NoData))
     {
         const wxString noSpo2 = "--";
         const wxString noPulse = "---";
         spo2Display->Update(nullptr, &noSpo2);
         pulseDisplay->Update(nullptr, &noPulse);
-        lastSpo2 = -1;
-        lastPulse = -1;
     }
     canvasStale = true;
+    return true;
 }
 
 ChartHit CDeviceDisplay::HandleChartPoint(const wxPoint& p)
@@ -444,8 +450,7 @@ void CDeviceDisplay::LoadTrend(TrendLabelFormatter formatter, int length, int gr
 
 void CDeviceDisplay::Reset()
 {
-    lastSpo2 = -1;
-    lastPulse = -1;
+    conditions = AlarmConditions();
     trendFed = 0;
     seenCount = 0;
     numbersPending = false;

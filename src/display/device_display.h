@@ -117,8 +117,8 @@ public:
     const wxRect& GetScreenRect() const { return screenRect; }
 
     // For every decoded frame of the slot. The wave advances on every call;
-    // the numbers, the alarm lines and the trend once per stored record of
-    // ring. With dc (and while active) the pulse panel is updated too and the
+    // the numbers and the trend (with the alarm box over it) once per stored
+    // record of ring. With dc (and while active) the pulse panel is updated too and the
     // changed areas are drawn and copied onto dc at once. Without dc all
     // state advances and, while active, the wave reaches the canvas, but
     // nothing is copied (the numbers show at the next full paint). A hidden
@@ -143,13 +143,17 @@ public:
     // onto dc at the same place, for a paint event. Nothing while inactive.
     void PaintArea(wxDC& dc, const wxRect& area);
 
-    // The technical alarm lines (empty: none). With a No data line the
-    // numbers go back to "--" and "---" until the next stored record: a value
-    // that is not current is not shown. Draws nothing: the caller paints the
-    // view afterwards.
-    void SetTechnicalAlarms(const wxString& noDataLine, const wxString& checkProbeLine);
+    // The alarm conditions of the view's session as its alarms judged them,
+    // listed in the alarm box with the limits the view was told. With No data
+    // the numbers go back to "--" and "---" until the next stored record: a
+    // value that is not current is not shown. Draws nothing. True when a
+    // technical condition changed: the caller paints the view then. The
+    // physiological ones change with a stored record, and the next Update
+    // draws them with it.
+    bool SetAlarmConditions(const AlarmConditions& conditions);
+    const AlarmConditions& GetAlarmConditions() const { return conditions; }
 
-    // An alarm condition held at the last stored record.
+    // The alarm box lists a condition.
     bool HasAlarm() const { return alarmLines.HasAlarm(); }
 
     // A right click or drag at p (frame client coordinates): what it hit on
@@ -158,8 +162,8 @@ public:
     // (SetAlarmLimits). The caller redraws the view after any hit.
     ChartHit HandleChartPoint(const wxPoint& p);
 
-    // The limits the alarms use, drawn as the chart's marker lines. Draws
-    // nothing.
+    // The limits the alarms use, drawn as the chart's marker lines and named
+    // in the alarm box. Draws nothing.
     void SetAlarmLimits(const AlarmLimits& limits);
     const AlarmLimits& GetAlarmLimits() const { return limits; }
 
@@ -231,8 +235,7 @@ private:
     CAlarmLines alarmLines;
     CAlarmBox alarmBox;
     wxString note;
-    int lastSpo2 = -1;
-    int lastPulse = -1;
+    AlarmConditions conditions;
     unsigned seenCount = 0;
     // A record that arrived on a frame not drawn on screen left the numbers
     // or the chart changed in memory only; the next drawn frame shows them.

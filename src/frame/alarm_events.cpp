@@ -15,8 +15,6 @@
 
 namespace
 {
-const int NO_DATA_TEXT_ID = 10172;
-const int CHECK_PROBE_TEXT_ID = 10173;
 const int NO_SOUND_TEXT_ID = 10176;
 } // namespace
 
@@ -29,7 +27,7 @@ void SPO2Frm::UseAlarms(std::unique_ptr<AlarmCenter> center)
     {
         if (monitor->HasReader(i))
             alarms->StartDevice(i);
-        ShowTechnicalAlarms(i);
+        ShowAlarms(i);
     }
     UpdateAudioControls();
 }
@@ -39,40 +37,35 @@ void SPO2Frm::FeedAlarms(int n)
     const CPacketRing& ring = monitor->Ring(n);
     const bool valid = ring.IsCurrentValid();
     alarms->OnFrame(n, valid);
-    // The limits are held against each stored record, as the view's alarm
-    // box is.
+    // The limits are held against each stored record.
     if (ring.Count() != alarmRecords[n])
     {
         alarmRecords[n] = ring.Count();
         alarms->EvaluateLimits(n, ring.Current().Spo2(), valid, ring.Current().PulseRate(), slots[n]->limits);
     }
-    ShowTechnicalAlarms(n);
+    ShowAlarms(n);
 }
 
-void SPO2Frm::ShowTechnicalAlarms(int n)
+void SPO2Frm::ShowAlarms(int n)
 {
-    const DeviceAlarms& device = alarms->Device(n);
-    const bool noData = device.IsActive(AlarmKind::NoData);
-    const bool checkProbe = device.IsActive(AlarmKind::CheckProbe);
-    if (noData == technicalShown[n][0] && checkProbe == technicalShown[n][1])
-        return;
-    technicalShown[n][0] = noData;
-    technicalShown[n][1] = checkProbe;
-
+    const AlarmConditions conditions = alarms->Device(n).Conditions();
     CDeviceDisplay& view = *slots[n]->view;
-    view.SetTechnicalAlarms(noData ? wxString(LangText(NO_DATA_TEXT_ID)) : wxString(),
-                            checkProbe ? wxString(LangText(CHECK_PROBE_TEXT_ID)) : wxString());
-    const wxRect area = view.PaintOnCanvas(true, false);
-    if (!area.IsEmpty())
-        RefreshArea(*this, area);
-    monitor->SetAlarm(n, view.HasAlarm());
+    if (conditions == view.GetAlarmConditions())
+        return;
+    if (view.SetAlarmConditions(conditions))
+    {
+        const wxRect area = view.PaintOnCanvas(true, false);
+        if (!area.IsEmpty())
+            RefreshArea(*this, area);
+    }
+    monitor->SetAlarm(n, conditions.Any());
 }
 
 void SPO2Frm::OnAlarmTimer(wxTimerEvent&)
 {
     alarms->Tick();
     for (int i = 0; i < SLOT_COUNT; ++i)
-        ShowTechnicalAlarms(i);
+        ShowAlarms(i);
     UpdateAudioControls();
     ShowJournalFailures();
     UpdateAlarmRepeat();

@@ -42,16 +42,16 @@ void SPO2Frm::OnSlotChanged(int slot)
 void SPO2Frm::OnFrameDecoded(int slot, const CPacketRing& ring)
 {
     DeviceSlot& s = *slots[slot];
+    // Judged first: a record's alarm box is drawn with the record.
+    FeedAlarms(slot);
     // Only marked dirty: the toolkit paints the areas of all views in one
     // cycle at the display's pace, each refresh showing the newest state.
     ViewAreas areas;
     s.view->AdvanceOnCanvas(ring, areas);
     for (const wxRect& area : areas)
         RefreshArea(*this, area);
-    FeedAlarms(slot);
     // Handed to the journal's own thread: the disk never holds up the display.
     s.recording.NoteDecoded(ring);
-    monitor->SetAlarm(slot, s.view->HasAlarm());
 }
 
 void SPO2Frm::OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port)
@@ -60,7 +60,6 @@ void SPO2Frm::OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int po
     EndSessionInfoOf(slot);
     // The alarm log is complete when the session is saved.
     alarms->StopDevice(slot);
-    technicalShown[slot][0] = technicalShown[slot][1] = false;
     // The session leaves the slot with its records, its journal (closed by
     // the journal's own thread; the file stays until saved or declined) and
     // its details; the slot is ready for the next session at once.

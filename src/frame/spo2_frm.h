@@ -169,16 +169,16 @@ private:
     std::unique_ptr<CommandBar> bar;
     std::unique_ptr<ViewGrid> grid;
 
-    // Alarms (frame/alarm_events.cpp). The technical alarms each view shows,
-    // to see what changed; the records held against the limits so far.
+    // Alarms (frame/alarm_events.cpp); the records held against the limits
+    // so far.
     std::unique_ptr<AlarmCenter> alarms;
-    bool technicalShown[SLOT_COUNT][2] = {};
     unsigned alarmRecords[SLOT_COUNT] = {};
     // Lets the alarms' time run (technical alarms, the pause), keeps the
     // bar's audio signs current and says when a journal stopped working.
     wxTimer alarmTimer;
     void FeedAlarms(int n);
-    void ShowTechnicalAlarms(int n);
+    // The view and the device button show what the slot's alarms found.
+    void ShowAlarms(int n);
     void ShowJournalFailures();
     void OnAlarmTimer(wxTimerEvent& event);
     // While a session dialog (a save question, "More Info") is on screen

@@ -53,9 +53,9 @@ TEST(DeviceView, NumbersShowTheMeasuredValuesAndPlaceholdersForNoReading)
     for (const Reading& before : {Reading{98, 70}, Reading{98, 70, 64, 5, 0, FRAME_FLAG4}})
     {
         device.Store(before);
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
         device.Store(Reading{60, 70});
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
         EXPECT_EQ(view->GetSpo2Text(), "60");
         EXPECT_EQ(view->GetPulseText(), "70");
         EXPECT_TRUE(view->HasAlarm());
@@ -79,18 +79,18 @@ TEST(DeviceView, NumbersShowTheMeasuredValuesAndPlaceholdersForNoReading)
     {
         SCOPED_TRACE(c.what);
         device.Store(c.reading);
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
         EXPECT_EQ(view->GetSpo2Text(), "--");
         EXPECT_EQ(view->GetPulseText(), "---");
         device.Store(Reading{98, 71});
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
         EXPECT_EQ(view->GetSpo2Text(), "98");
         EXPECT_EQ(view->GetPulseText(), "71");
     }
 
     // Frames within a second change neither the numbers nor the trend.
     device.Frame(Reading{90, 100});
-    view->Update(nullptr, &device.ring);
+    device.Show(*view);
     EXPECT_EQ(view->GetSpo2Text(), "98");
     EXPECT_EQ(view->GetTrendFed(), device.ring.Count());
     EXPECT_EQ(view->GetTrendChart()->GetData().Series(0).ShownCount(), (int)device.ring.Count());
@@ -135,7 +135,7 @@ TEST(DeviceView, AlarmLinesFollowEachStoredRecord)
     {
         SCOPED_TRACE(c.what);
         device.Store(c.reading);
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
         const CAlarmLines& lines = view->GetAlarmLines();
         ASSERT_EQ(lines.Count(), (int)c.lines.size());
         for (int i = 0; i < lines.Count(); ++i)
@@ -146,7 +146,7 @@ TEST(DeviceView, AlarmLinesFollowEachStoredRecord)
 
         // Gone at the next record without the condition.
         device.Store(Reading{98, 70});
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
         EXPECT_FALSE(view->HasAlarm());
     }
 }
@@ -243,11 +243,11 @@ TEST(DeviceView, LoadTrendFollowsTheNewestRecords)
 
     // The next live record lands at x = 8000, the one after scrolls by one.
     many.Store(Varied(8000));
-    view->Update(nullptr, &many.ring);
+    many.Show(*view);
     EXPECT_EQ(chart.GetData().Series(1).ShownCount(), 601);
     EXPECT_EQ(chart.GetXMin(), 7400);
     many.Store(Varied(8001));
-    view->Update(nullptr, &many.ring);
+    many.Show(*view);
     EXPECT_EQ(chart.GetXMin(), 7401);
     EXPECT_EQ(chart.GetData().Series(1).Shown(600), Varied(8001).pulse);
 
@@ -310,7 +310,7 @@ TEST(DeviceView, ResetStartsAFreshSessionAndKeepsTheLimits)
     for (int i = 0; i < 70; ++i)
     {
         device.Store(Reading{80, 190});
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
     }
     ASSERT_TRUE(view->HasAlarm());
     ASSERT_EQ(view->GetTrendChart()->GetXMin(), 9) << "70 records in a 60-second window";
@@ -330,12 +330,12 @@ TEST(DeviceView, ResetStartsAFreshSessionAndKeepsTheLimits)
 
     // The next session's first record is taken at once.
     device.Store(Reading{99, 70});
-    view->Update(nullptr, &device.ring);
+    device.Show(*view);
     EXPECT_EQ(view->GetTrendFed(), 1u);
     EXPECT_EQ(view->GetSpo2Text(), "99");
     EXPECT_FALSE(view->HasAlarm());
     device.Store(Reading{89, 70});
-    view->Update(nullptr, &device.ring);
+    device.Show(*view);
     ASSERT_EQ(view->GetAlarmLines().Count(), 4);
     EXPECT_EQ(view->GetAlarmLines().Line(1), "Spo2 below 90 !");
 }

@@ -234,7 +234,7 @@ TEST_F(DeviceSessions, EveryFrameReachesTheCanvasAndOnlyMarksItsAreasDirty)
 {
     MakeFrame(false);
     // Every frame decoded here falls into a second of its own, so each is a
-    // stored record on which the view judges the alarm. The handlers stay
+    // stored record on which the slot's alarms judge. The handlers stay
     // bound until the frame is gone, after this body has returned, so what
     // they write lives on the heap and not on this stack.
     struct Seen
@@ -245,6 +245,7 @@ TEST_F(DeviceSessions, EveryFrameReachesTheCanvasAndOnlyMarksItsAreasDirty)
     const auto seen = std::make_shared<Seen>();
     frame->Monitor().ReplaceRing(0, std::make_unique<CPacketRing>([seen] { return ++seen->now; }));
     frame->SetSlotState(0, SlotState::Live);
+    frame->Alarms().StartDevice(0);
     frame->Bind(wxEVT_PAINT, [seen](wxPaintEvent& e) {
         ++seen->paints;
         e.Skip();
