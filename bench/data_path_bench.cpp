@@ -57,7 +57,7 @@ class CountingObserver : public DeviceMonitorObserver
 {
 public:
     void OnSlotChanged(int) override {}
-    void OnFrameDecoded(int, const CPacketRing& ring) override
+    void OnFrameDecoded(int, const CPacketRing& ring, bool) override
     {
         ++decoded;
         benchmark::DoNotOptimize(ring.Current());

@@ -25,30 +25,19 @@ void SPO2Frm::UseAlarms(std::unique_ptr<AlarmCenter> center)
     alarms = std::move(center);
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
+        // Sessions already running count their detection times anew, on
+        // the new center's clock.
         if (monitor->HasReader(i))
-            alarms->StartDevice(i);
+            sessions[i]->Alarms().Start(alarms->Now());
+        alarms->Watch(i, &sessions[i]->Alarms());
         ShowAlarms(i);
     }
     UpdateAudioControls();
 }
 
-void SPO2Frm::FeedAlarms(int n)
-{
-    const CPacketRing& ring = monitor->Ring(n);
-    const bool valid = ring.IsCurrentValid();
-    alarms->OnFrame(n, valid);
-    // The limits are held against each stored record.
-    if (ring.Count() != alarmRecords[n])
-    {
-        alarmRecords[n] = ring.Count();
-        alarms->EvaluateLimits(n, ring.Current().Spo2(), valid, ring.Current().PulseRate(), slots[n]->limits);
-    }
-    ShowAlarms(n);
-}
-
 void SPO2Frm::ShowAlarms(int n)
 {
-    const AlarmConditions conditions = alarms->Device(n).Conditions();
+    const AlarmConditions conditions = sessions[n]->Alarms().Conditions();
     CDeviceDisplay& view = *slots[n]->view;
     if (conditions == view.GetAlarmConditions())
         return;
@@ -63,7 +52,10 @@ void SPO2Frm::ShowAlarms(int n)
 
 void SPO2Frm::OnAlarmTimer(wxTimerEvent&)
 {
-    alarms->Tick();
+    const AlarmInstant now = alarms->Now();
+    for (auto& session : sessions)
+        session->Tick(now);
+    alarms->Update();
     for (int i = 0; i < SLOT_COUNT; ++i)
         ShowAlarms(i);
     UpdateAudioControls();

@@ -30,7 +30,7 @@ protected:
         auto clock = std::make_shared<int64_t>(1000);
         frame->Monitor().ReplaceRing(n, std::make_unique<CPacketRing>([clock] { return ++*clock; }));
         MakeLive(n, 3 + n);
-        frame->Alarms().StartDevice(n);
+        frame->Session(n).Alarms().Start(frame->Alarms().Now());
     }
 
     // count frames of slot n, decoded as a reader thread's delivery would be.
