@@ -62,7 +62,7 @@ public:
         ++decoded;
         benchmark::DoNotOptimize(ring.Current());
     }
-    void OnSessionEnded(int, const CPacketRing&, int) override {}
+    void OnSessionEnded(int, std::unique_ptr<CPacketRing>, int) override {}
     void OnConnectFailed(int) override {}
 
     int decoded = 0;
