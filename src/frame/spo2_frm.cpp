@@ -42,6 +42,7 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
         slots[i] = std::make_unique<DeviceSlot>(i);
+        sessions[i] = std::make_unique<DeviceSession>(i);
         views[i] = slots[i]->view.get();
     }
     monitor = std::make_unique<DeviceMonitor>(*this, MakeGuiPoster(this));
@@ -60,6 +61,8 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
     SetOwnFont(*wxNORMAL_FONT);
 
     alarms = std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), AlarmSettings{}, nullptr);
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        alarms->Watch(i, &sessions[i]->Alarms());
     CommandBarActions& actions = *this;
     ViewGridHost& host = *this;
     bar = std::make_unique<CommandBar>(this, actions, Slot(selectedDevice).trendSeconds);
@@ -181,7 +184,7 @@ void SPO2Frm::DrawSessionInfo(wxDC& dc)
     const int step = dc.GetTextExtent("Imn").y;
 
     RefreshSessionHeader(s);
-    const std::array<wxString, 3> lines = SessionInfoLines(Slot(s).person);
+    const std::array<wxString, 3> lines = SessionInfoLines(Session(s).person);
     for (int i = 0; i < 3; ++i)
         dc.DrawText(lines[i], x, y + i * step);
     const RecordingFigures figures = ComputeRecordingFigures(HeldRecords(monitor->Ring(s)));

@@ -292,10 +292,10 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10287
     nullptr, // 10288
     nullptr, // 10289
-    nullptr, // 10290
-    nullptr, // 10291
-    nullptr, // 10292
-    nullptr, // 10293
+    L"Spo2 below", // 10290
+    L"Heartbeat above", // 10291
+    L"Take off the mask until ", // 10292
+    L"this alarm disappear !", // 10293
     nullptr, // 10294
     nullptr, // 10295
     nullptr, // 10296
