@@ -64,7 +64,7 @@ void DrawCentralTile(wxDC& dc, const wxRect& rect, const CentralTileState& state
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(frame));
     dc.DrawRectangle(rect);
-    const wxRect inner = rect.Deflate(border);
+    const wxRect inner = rect.Deflate(border, border);
     dc.SetBrush(wxBrush(background));
     dc.DrawRectangle(inner);
 
@@ -85,8 +85,8 @@ void DrawCentralTile(wxDC& dc, const wxRect& rect, const CentralTileState& state
                           numbers.height);
     const wxColour spo2 = state.current ? state.spo2Colour : STALE_TEXT;
     const wxColour pulse = state.current ? state.pulseColour : STALE_TEXT;
-    FitText(dc, spo2Box.Deflate(4), state.spo2Text, spo2, true);
-    FitText(dc, pulseBox.Deflate(4), state.pulseText, pulse, true);
+    FitText(dc, spo2Box.Deflate(4, 4), state.spo2Text, spo2, true);
+    FitText(dc, pulseBox.Deflate(4, 4), state.pulseText, pulse, true);
 
     const wxRect waveBox(inner.x + 4, inner.y + inner.height - 2 * line, inner.width - 8, line);
     if (state.current && state.wave.size() >= 2 && waveBox.width > 2)

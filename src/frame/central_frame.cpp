@@ -272,5 +272,5 @@ void CentralFrame::OnPaintTiles(wxPaintEvent&)
     dc.SetBackground(wxBrush(TILES_BACKGROUND));
     dc.Clear();
     for (size_t i = 0; i < m_tiles.size() && i < m_tileRects.size(); ++i)
-        DrawCentralTile(dc, m_tileRects[i].Deflate(2), m_tiles[i].tile);
+        DrawCentralTile(dc, m_tileRects[i].Deflate(2, 2), m_tiles[i].tile);
 }

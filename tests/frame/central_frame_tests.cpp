@@ -77,6 +77,7 @@ protected:
                                                    commands.push_back(m.payload);
                                                },
                                                [](bool, const std::string&) {});
+        monitor->Subscribe(topics.Commands(), 1);
         std::string error;
         ASSERT_TRUE(monitor->Start(&error)) << error;
         ASSERT_TRUE(WaitFor([&] { return monitor->IsConnected(); }, 10000));
