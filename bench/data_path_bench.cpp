@@ -57,12 +57,12 @@ class CountingObserver : public DeviceMonitorObserver
 {
 public:
     void OnSlotChanged(int) override {}
-    void OnFrameDecoded(int, const CPacketRing& ring) override
+    void OnFrameDecoded(int, const CPacketRing& ring, bool) override
     {
         ++decoded;
         benchmark::DoNotOptimize(ring.Current());
     }
-    void OnSessionEnded(int, const CPacketRing&, int) override {}
+    void OnSessionEnded(int, std::unique_ptr<CPacketRing>, int) override {}
     void OnConnectFailed(int) override {}
 
     int decoded = 0;

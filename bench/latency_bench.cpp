@@ -63,9 +63,9 @@ public:
 
     // Called on the GUI thread for every decoded frame: once the frame's
     // own handler returns, its wave sample is in the canvas.
-    void OnFrameDecoded(int slot, const CPacketRing& ring) override
+    void OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored) override
     {
-        SPO2Frm::OnFrameDecoded(slot, ring);
+        SPO2Frm::OnFrameDecoded(slot, ring, recordStored);
         const Clock::time_point now = Clock::now();
         if (slot != 0)
             return;

@@ -15,6 +15,7 @@ packages=(
   libpulse-dev pulseaudio pulseaudio-utils
   dpkg-dev file desktop-file-utils appstream
   python3-mne
+  mosquitto mosquitto-clients libmosquitto-dev nlohmann-json3-dev iproute2 openssl
 )
 
 missing=()

@@ -2,70 +2,36 @@
 
 AlarmCenter::AlarmCenter(int deviceCount, const AlarmClock& clock, const AlarmSettings& settings,
                          std::unique_ptr<AlarmSoundOutput> sound)
-    : clock(clock), audio(settings), sound(std::move(sound))
+    : clock(clock), devices(static_cast<size_t>(deviceCount), nullptr), audio(settings), sound(std::move(sound))
 {
-    for (int n = 0; n < deviceCount; ++n)
-        devices.push_back(std::make_unique<DeviceAlarms>(n));
 }
 
 AlarmCenter::~AlarmCenter() = default;
 
-void AlarmCenter::StartDevice(int n)
+void AlarmCenter::Watch(int n, const DeviceAlarms* alarms)
 {
     if (!IsDevice(n))
         return;
-    devices[n]->Start(clock.Now());
-    UpdateSound();
-}
-
-void AlarmCenter::StopDevice(int n)
-{
-    if (!IsDevice(n))
-        return;
-    devices[n]->Stop(clock.Now());
-    UpdateSound();
-}
-
-void AlarmCenter::OnFrame(int n, bool validReading)
-{
-    if (!IsDevice(n))
-        return;
-    devices[n]->OnFrame(clock.Now(), validReading);
-    UpdateSound();
-}
-
-void AlarmCenter::EvaluateLimits(int n, int spo2, bool validReading, int pulse, int spo2Limit,
-                                 int pulseLimit)
-{
-    if (!IsDevice(n))
-        return;
-    devices[n]->EvaluateLimits(clock.Now(), spo2, validReading, pulse, spo2Limit, pulseLimit);
-    UpdateSound();
-}
-
-void AlarmCenter::Tick()
-{
-    const AlarmInstant now = clock.Now();
-    for (auto& device : devices)
-        device->Tick(now);
-    UpdateSound();
+    devices[n] = alarms;
+    Update();
 }
 
 void AlarmCenter::ToggleAudioPause()
 {
     audio.TogglePause(clock.Now().tick, ActiveConditions());
-    UpdateSound();
+    Update();
 }
 
 std::vector<ActiveAlarm> AlarmCenter::ActiveConditions() const
 {
     std::vector<ActiveAlarm> active;
-    for (const auto& device : devices)
-        device->AppendActive(active);
+    for (const DeviceAlarms* device : devices)
+        if (device)
+            device->AppendActive(active);
     return active;
 }
 
-void AlarmCenter::UpdateSound()
+void AlarmCenter::Update()
 {
     const AlarmPriority now = audio.Evaluate(clock.Now().tick, ActiveConditions());
     if (now == sounding)

@@ -9,17 +9,19 @@
 #include "alarm/audio_alarm_control.h"
 #include "alarm/device_alarms.h"
 
-// The alarms of all devices together: each device's conditions and log, the
-// audio pause, and the signal the sound output plays. Every change of a
-// condition or of the pause sets the sound at once.
+// The alarms of all devices together: the audio pause and the signal the
+// sound output plays, from the conditions of the devices' alarms. It owns
+// none of them: each device session owns its alarms and feeds them, and the
+// center reads the alarms it is told to watch.
 //
-// Whoever owns the device sessions calls, for device n:
-//   StartDevice(n) when its port opens, StopDevice(n) when the session ends,
-//   OnFrame(n, ...) for every synced frame, EvaluateLimits(n, ...) for every
-//   stored record, and Tick() at least once a second for all.
+// Whoever owns the device sessions calls Watch(n, alarms) when device n's
+// session is made, and Update() after anything that may have changed a
+// watched condition (a frame, a tick, a session's start or end); the center
+// sets the sound at once. Its clock is the one the sessions' alarms use.
 //
 // Thread rules: one thread (the owner's) calls everything; the sound output
-// plays on a thread of its own.
+// plays on a thread of its own. A watched DeviceAlarms must stay alive until
+// it is replaced by another Watch or the center is gone.
 class AlarmCenter
 {
 public:
@@ -30,18 +32,17 @@ public:
     AlarmCenter(const AlarmCenter&) = delete;
     AlarmCenter& operator=(const AlarmCenter&) = delete;
 
-    void StartDevice(int n);
-    void StopDevice(int n);
-    void OnFrame(int n, bool validReading);
-    void EvaluateLimits(int n, int spo2, bool validReading, int pulse, int spo2Limit, int pulseLimit);
-    void Tick();
+    // The alarms of device n (null: none).
+    void Watch(int n, const DeviceAlarms* alarms);
+    // The watched conditions may have changed: the sound follows them.
+    void Update();
+    AlarmInstant Now() const { return clock.Now(); }
 
     // The audio pause button.
     void ToggleAudioPause();
     bool IsAudioPaused() const { return audio.IsPaused(); }
     int AudioPauseSecondsLeft() const { return audio.PauseSecondsLeft(clock.Now().tick); }
 
-    const DeviceAlarms& Device(int n) const { return *devices[n]; }
     int DeviceCount() const { return static_cast<int>(devices.size()); }
     // What sounds now (None also while sound is off or paused).
     AlarmPriority Sounding() const { return sounding; }
@@ -53,10 +54,9 @@ public:
 private:
     bool IsDevice(int n) const { return n >= 0 && n < DeviceCount(); }
     std::vector<ActiveAlarm> ActiveConditions() const;
-    void UpdateSound();
 
     const AlarmClock& clock;
-    std::vector<std::unique_ptr<DeviceAlarms>> devices;
+    std::vector<const DeviceAlarms*> devices;
     AudioAlarmControl audio;
     std::unique_ptr<AlarmSoundOutput> sound;
     AlarmPriority sounding = AlarmPriority::None;

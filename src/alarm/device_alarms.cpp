@@ -2,6 +2,14 @@
 
 DeviceAlarms::DeviceAlarms(int device) : device(device) {}
 
+AlarmConditions DeviceAlarms::Conditions() const
+{
+    AlarmConditions now;
+    for (int k = 0; k < ALARM_KIND_COUNT; ++k)
+        now.active[k] = conditions[k].active;
+    return now;
+}
+
 void DeviceAlarms::Set(AlarmKind kind, bool on, const AlarmInstant& now, int value)
 {
     Condition& c = conditions[Index(kind)];
@@ -43,13 +51,13 @@ void DeviceAlarms::OnFrame(const AlarmInstant& now, bool validReading)
 }
 
 void DeviceAlarms::EvaluateLimits(const AlarmInstant& now, int spo2, bool validReading, int pulse,
-                                  int spo2Limit, int pulseLimit)
+                                  const AlarmLimits& limits)
 {
     if (!running || IsActive(AlarmKind::NoData))
         return;
-    Set(AlarmKind::Spo2Low, validReading && spo2 < spo2Limit, now, spo2);
-    // As in the alarm box, the pulse test does not wait for a valid reading.
-    Set(AlarmKind::PulseHigh, pulse > pulseLimit, now, pulse);
+    Set(AlarmKind::Spo2Low, validReading && spo2 < limits.spo2Low, now, spo2);
+    // The pulse test does not wait for a valid reading.
+    Set(AlarmKind::PulseHigh, pulse > limits.pulseHigh, now, pulse);
 }
 
 void DeviceAlarms::Tick(const AlarmInstant& now)

@@ -4,10 +4,23 @@
 #include <chrono>
 
 #include "alarm/alarm_clock.h"
+#include "alarm/alarm_limits.h"
 #include "alarm/alarm_log.h"
 
 // Detection time of both technical alarms.
 constexpr std::chrono::seconds TECHNICAL_ALARM_DETECTION{10};
+
+// Which alarm conditions of a device hold, one flag per AlarmKind.
+struct AlarmConditions
+{
+    std::array<bool, ALARM_KIND_COUNT> active{};
+
+    bool Has(AlarmKind kind) const { return active[static_cast<int>(kind)]; }
+    bool Any() const { return active != std::array<bool, ALARM_KIND_COUNT>{}; }
+    bool HasTechnical() const { return Has(AlarmKind::NoData) || Has(AlarmKind::CheckProbe); }
+    bool operator==(const AlarmConditions& other) const { return active == other.active; }
+    bool operator!=(const AlarmConditions& other) const { return active != other.active; }
+};
 
 // One alarm condition that holds now.
 struct ActiveAlarm
@@ -20,12 +33,16 @@ struct ActiveAlarm
     std::chrono::steady_clock::time_point since;
 };
 
-// The alarm conditions of one device during its session, and their log.
+// The alarm conditions of one device during its session, and their log:
+// the one place where a device's alarms are judged. Views and the device
+// button show what it found.
 //
 //   Start            the port opened: the detection times count from here
 //   OnFrame          every synced frame, with whether it is a valid reading
-//   EvaluateLimits   every stored record: the physiological conditions, by
-//                    the same rules as the view's alarm box
+//   EvaluateLimits   every stored record: the physiological conditions
+//                    against the session's limits: SpO2 below its limit
+//                    with a valid reading, pulse above its limit whatever
+//                    the validity
 //   Tick             regularly (at least once a second): the technical
 //                    conditions, which depend on time passing with no frame
 //   Stop             the session ended: every condition ends
@@ -44,13 +61,14 @@ public:
     void Start(const AlarmInstant& now);
     void OnFrame(const AlarmInstant& now, bool validReading);
     void EvaluateLimits(const AlarmInstant& now, int spo2, bool validReading, int pulse,
-                        int spo2Limit, int pulseLimit);
+                        const AlarmLimits& limits);
     void Tick(const AlarmInstant& now);
     void Stop(const AlarmInstant& now);
 
     bool IsRunning() const { return running; }
     bool IsActive(AlarmKind kind) const { return conditions[Index(kind)].active; }
     bool HasTechnicalAlarm() const { return IsActive(AlarmKind::NoData) || IsActive(AlarmKind::CheckProbe); }
+    AlarmConditions Conditions() const;
     // The conditions that hold now, in the order of AlarmKind; appended to out.
     template <typename Container>
     void AppendActive(Container& out) const

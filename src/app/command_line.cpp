@@ -16,6 +16,10 @@ namespace
 {
 const char* const USAGE =
     "Usage: spo2                                   start the monitor\n"
+    "       spo2 --headless                        monitor without a window, each session saved\n"
+    "                                              when it ends\n"
+    "       spo2 --central                         start a central station (the [Network]\n"
+    "                                              section of the settings names its broker)\n"
     "       spo2 --summary [--json] FILE.spo       print the figures of a saved recording\n"
     "       spo2 --export-edf FILE.spo OUT.edf [--force]\n"
     "                                              write the recording as an EDF+ file;\n"

@@ -6,6 +6,7 @@
 // program ends in its own time and order.
 //
 // Thread rules: WatchEndSignals once at start-up; TakeEndRequest on the
-// GUI thread.
-void WatchEndSignals();
+// GUI thread. withInterrupt: SIGINT (Ctrl-C) asks too, for a program
+// without a window.
+void WatchEndSignals(bool withInterrupt = false);
 bool TakeEndRequest();

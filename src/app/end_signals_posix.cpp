@@ -12,7 +12,7 @@ extern "C" void NoteEndRequest(int)
 }
 } // namespace
 
-void WatchEndSignals()
+void WatchEndSignals(bool withInterrupt)
 {
     struct sigaction action = {};
     action.sa_handler = NoteEndRequest;
@@ -20,6 +20,8 @@ void WatchEndSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+    if (withInterrupt)
+        sigaction(SIGINT, &action, nullptr);
 }
 
 bool TakeEndRequest()

@@ -4,6 +4,18 @@
 
 #include <wx/string.h>
 
+constexpr const char* INSTANCE_MUTEX_PREFIX = "Pkz_TestIfFirstInstance_";
+constexpr const char* INSTANCE_APP_NAME = "SpO2_Real_Time";
+
+// The name of the lock every monitor of a user takes, with a window or
+// without: at most 259 characters, as the lock name always was.
+inline wxString MonitorInstanceName()
+{
+    wxString name = wxString(INSTANCE_MUTEX_PREFIX) + INSTANCE_APP_NAME;
+    name.Truncate(259);
+    return name;
+}
+
 enum class InstanceLock
 {
     Held,            // this process is the only copy

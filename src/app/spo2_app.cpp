@@ -53,12 +53,8 @@ bool SPO2FrmApp::OnInit()
         wxLogWarning("Cannot create the directory %s", failedPath);
     wxSetWorkingDirectory(places.workingDirectory);
 
-    // The whole name is kept to at most 259 characters, as the lock name
-    // always was.
-    wxString mutexName = wxString(INSTANCE_MUTEX_PREFIX) + INSTANCE_APP_NAME;
-    mutexName.Truncate(259);
     m_instance = std::make_unique<SingleInstance>();
-    const InstanceLock lock = m_instance->Acquire(mutexName, places.lockDirectory);
+    const InstanceLock lock = m_instance->Acquire(MonitorInstanceName(), places.lockDirectory);
     if (lock == InstanceLock::AnotherRunning)
     {
         s_secondInstance = true;

@@ -8,8 +8,6 @@
 class PrintDefaults;
 class SingleInstance;
 
-constexpr const char* INSTANCE_MUTEX_PREFIX = "Pkz_TestIfFirstInstance_";
-constexpr const char* INSTANCE_APP_NAME = "SpO2_Real_Time";
 
 class SPO2FrmApp : public wxApp
 {

@@ -239,8 +239,9 @@ void DeviceMonitor::DrainSlot(int slot)
             const int to = m + 1 < taken.marks ? s.marks[m + 1].offset : taken.count;
             s.arrivalSecond = s.marks[m].second;
             s.stream.Feed(s.taken.data() + from, to - from, [&](const uint8_t* frame5) {
-                ring.Decode(frame5);
-                m_observer.OnFrameDecoded(slot, ring);
+                bool stored = false;
+                ring.Decode(frame5, stored);
+                m_observer.OnFrameDecoded(slot, ring, stored);
             });
         }
         s.decoding = false;

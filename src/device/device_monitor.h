@@ -53,9 +53,11 @@ public:
     // Idle), or frames of its session were lost (DroppedFrames).
     virtual void OnSlotChanged(int slot) = 0;
     // One frame was decoded into the slot's ring; called for every frame, in
-    // order, as soon as it is whole. Keep it short and free of allocations:
-    // it is the per-frame path. It may call SetAlarm.
-    virtual void OnFrameDecoded(int slot, const CPacketRing& ring) = 0;
+    // order, as soon as it is whole. recordStored: the frame stored a record
+    // (the first frame of a second), which is how the observer learns of
+    // each record. Keep it short and free of allocations: it is the
+    // per-frame path. It may call SetAlarm.
+    virtual void OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored) = 0;
     // The slot's session has ended (its port failed, CloseSlot or
     // EndSession): its reader has stopped and ring, holding the session's
     // records, is handed over. This runs inside the data path: it must

@@ -24,20 +24,27 @@ CPacketRing::CPacketRing(Clock clock)
 
 bool CPacketRing::Decode(const uint8_t* frame5)
 {
+    bool stored = false;
+    return Decode(frame5, stored);
+}
+
+bool CPacketRing::Decode(const uint8_t* frame5, bool& stored)
+{
+    stored = false;
     if (!IsFrameSynced(frame5))
         return false;
     m_current = DecodeFrame(frame5);
-    StoreOncePerSecond();
+    stored = StoreOncePerSecond();
     return true;
 }
 
-void CPacketRing::StoreOncePerSecond()
+bool CPacketRing::StoreOncePerSecond()
 {
     const int64_t now = m_clock();
     // A clock set back must not stop recording until it catches up again, so
     // any other second counts as a new one.
     if (now == m_lastStoreTime)
-        return;
+        return false;
     m_lastStoreTime = now;
     if (m_count < m_capacity)
     {
@@ -49,6 +56,7 @@ void CPacketRing::StoreOncePerSecond()
         m_start = (m_start + 1) % m_capacity;
     }
     ++m_count;
+    return true;
 }
 
 const OxiPacket* CPacketRing::Get(unsigned i) const

@@ -28,9 +28,11 @@ public:
     // False, changing nothing, when the frame is not synced; otherwise
     // decodes it into current and stores it if its second has no record yet.
     bool Decode(const uint8_t* frame5);
+    // The same; stored tells whether the frame stored a record.
+    bool Decode(const uint8_t* frame5, bool& stored);
     // Stores current, as measured, when the clock shows a second other than
-    // that of the last stored record.
-    void StoreOncePerSecond();
+    // that of the last stored record; true when it stored.
+    bool StoreOncePerSecond();
 
     const OxiPacket* Get(unsigned i) const;  // nullptr = none
     const OxiPacket* Latest() const;         // nullptr when empty

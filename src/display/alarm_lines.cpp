@@ -1,5 +1,24 @@
 #include "display/alarm_lines.h"
 
+#include "settings/ui_texts.h"
+
+namespace
+{
+constexpr int TEXT_SPO2_BELOW = 10290;
+constexpr int TEXT_PULSE_ABOVE = 10291;
+constexpr int TEXT_TAKE_OFF_MASK = 10292;
+constexpr int TEXT_UNTIL_ALARM_GONE = 10293;
+constexpr int TEXT_NO_DATA = 10172;
+constexpr int TEXT_CHECK_PROBE = 10173;
+
+// A line naming a limit: the translated words, then the number in code,
+// so no text from a language file is ever used as a format.
+wxString LimitLine(int textId, int limit)
+{
+    return wxString(LangText(textId)) + wxString::Format(" %d !", limit);
+}
+} // namespace
+
 CAlarmLines::CAlarmLines(const wxString& header)
 {
     lines[0] = header;
@@ -11,49 +30,28 @@ void CAlarmLines::Append(const wxString& line)
         lines[count++] = line;
 }
 
-void CAlarmLines::Rebuild()
+void CAlarmLines::Show(const AlarmConditions& conditions, const AlarmLimits& limits)
 {
     count = 1;
-    for (int i = 0; i < physiologicalCount; ++i)
-        Append(physiological[i]);
-    for (int i = 0; i < technicalCount; ++i)
-        Append(technical[i]);
-}
-
-void CAlarmLines::Evaluate(int spo2, bool validReading, int pulse, int spo2Limit, int pulseLimit)
-{
-    int n = 0;
-    if (spo2 < spo2Limit && validReading)
-        physiological[n++] = wxString::Format("Spo2 below %d !", spo2Limit);
-    // A pulse alarm does not wait for a valid reading.
-    if (pulse > pulseLimit)
-        physiological[n++] = wxString::Format("Heartbeat above %d !", pulseLimit);
-    if (n > 0)
+    const bool spo2 = conditions.Has(AlarmKind::Spo2Low);
+    const bool pulse = conditions.Has(AlarmKind::PulseHigh);
+    if (spo2)
+        Append(LimitLine(TEXT_SPO2_BELOW, limits.spo2Low));
+    if (pulse)
+        Append(LimitLine(TEXT_PULSE_ABOVE, limits.pulseHigh));
+    if (spo2 || pulse)
     {
-        physiological[n++] = "Take off the mask until ";
-        physiological[n++] = "this alarm disappear !";
+        Append(LangText(TEXT_TAKE_OFF_MASK));
+        Append(LangText(TEXT_UNTIL_ALARM_GONE));
     }
-    physiologicalCount = n;
-    Rebuild();
-}
-
-void CAlarmLines::SetTechnical(const wxString& noDataLine, const wxString& checkProbeLine)
-{
-    technicalCount = 0;
-    if (!noDataLine.empty())
-    {
-        technical[technicalCount++] = noDataLine;
-        physiologicalCount = 0;
-    }
-    if (!checkProbeLine.empty())
-        technical[technicalCount++] = checkProbeLine;
-    Rebuild();
+    if (conditions.Has(AlarmKind::NoData))
+        Append(LangText(TEXT_NO_DATA));
+    if (conditions.Has(AlarmKind::CheckProbe))
+        Append(LangText(TEXT_CHECK_PROBE));
 }
 
 void CAlarmLines::Clear()
 {
-    physiologicalCount = 0;
-    technicalCount = 0;
     count = 1;
 }
 

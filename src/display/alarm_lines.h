@@ -4,35 +4,28 @@
 
 #include <wx/string.h>
 
-// The alarm state of a device view and the window-free arithmetic of its
-// see-through alarm box. Plain values: usable on any thread, but each object
+#include "alarm/alarm_limits.h"
+#include "alarm/device_alarms.h"
+
+// The lines of a device view's see-through alarm box and the window-free
+// arithmetic of the box. Plain values: usable on any thread, but each object
 // belongs to the one view that owns it.
 
 constexpr int ALARM_LINES_MAX = 5;
-constexpr int DEFAULT_SPO2_LIMIT = 70;   // alarm while the SpO2 is below it
-constexpr int DEFAULT_PULSE_LIMIT = 180; // alarm while the pulse rate is above it
-// A device sends at most 255 bpm, so a pulse limit of 255 could never be
-// passed: the highest limit that can still raise the alarm.
-constexpr int MAX_PULSE_LIMIT = 254;
 
-// The lines of the alarm box: line 0 is the fixed header ("Warning   < 1 > "),
-// then the physiological lines, rebuilt from nothing on every evaluation so
-// an alarm goes away at the first evaluation where its condition no longer
-// holds, then the technical lines ("No data", "Check probe"), which stay
-// until they are set again.
+// The lines of the alarm box, formatted from the conditions the device's
+// alarms found (DeviceAlarms judges them; this only writes them out, in the
+// chosen language): line 0 is the fixed header ("Warning   < 1 > "), then
+// the physiological lines (SpO2, then pulse, each naming its limit, and with
+// either of them the two lines asking to take off the mask), then the
+// technical ones ("No data", "Check probe"); at most ALARM_LINES_MAX lines.
 class CAlarmLines
 {
 public:
     explicit CAlarmLines(const wxString& header);
 
-    // Lists what is wrong now with the patient's values: the SpO2 line only
-    // for a valid reading, the pulse line whatever the validity, and with
-    // either of them the two lines asking to take off the mask.
-    void Evaluate(int spo2, bool validReading, int pulse, int spo2Limit, int pulseLimit);
-
-    // The technical lines, each left out when empty. A No data line also
-    // drops the physiological lines: no current value backs them.
-    void SetTechnical(const wxString& noDataLine, const wxString& checkProbeLine);
+    // The lines for conditions judged against limits.
+    void Show(const AlarmConditions& conditions, const AlarmLimits& limits);
 
     // Back to the header line alone.
     void Clear();
@@ -41,18 +34,12 @@ public:
     const wxString& Line(int i) const { return lines[i]; }
     // The box is shown while more than the header is listed.
     bool HasAlarm() const { return count > 1; }
-    bool HasTechnical() const { return technicalCount > 0; }
 
 private:
     void Append(const wxString& line);
-    void Rebuild();
 
     wxString lines[ALARM_LINES_MAX];
     int count = 1;
-    wxString physiological[ALARM_LINES_MAX];
-    int physiologicalCount = 0;
-    wxString technical[2];
-    int technicalCount = 0;
 };
 
 // Geometry of the alarm box, in pixels.

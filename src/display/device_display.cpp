@@ -41,8 +41,8 @@ CDeviceDisplay::CDeviceDisplay(const wxRect& rect, const wxString& caption,
     trendChart = MakeOximetryChart(wxSize(1, 1), chartOptions);
     trendChart->SetXAxis(FormatMinutesLabel, 0, DEFAULT_TREND_SECONDS, DEFAULT_TREND_GRID);
     // The marker lines show the limits the alarms use.
-    trendChart->SetMarker(0, spo2Limit);
-    trendChart->SetMarker(1, pulseLimit);
+    trendChart->SetMarker(0, limits.spo2Low);
+    trendChart->SetMarker(1, limits.pulseHigh);
 
     spo2Display = std::make_unique<CParamDisplay>(elementRects[VIEW_SPO2], "SPO2 (%)", "--",
                                                   spo2Colour);
@@ -272,21 +272,21 @@ void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, ViewAreas* a
     seenCount = ring.Count();
     const bool valid = ring.IsCurrentValid();
 
-    lastSpo2 = current.Spo2();
-    const wxString spo2Text = valid ? wxString::Format("%d", lastSpo2) : wxString("--");
+    const wxString spo2Text = valid ? wxString::Format("%d", current.Spo2()) : wxString("--");
     spo2Display->Update(draw ? canvasDC.get() : nullptr, &spo2Text);
     if (draw)
         Show(elementRects[VIEW_SPO2], screen, areas);
 
-    lastPulse = current.PulseRate();
-    const wxString pulseText = valid ? wxString::Format("%d", lastPulse) : wxString("---");
+    const wxString pulseText = valid ? wxString::Format("%d", current.PulseRate()) : wxString("---");
     pulseDisplay->Update(draw ? canvasDC.get() : nullptr, &pulseText);
     if (draw)
         Show(elementRects[VIEW_PULSE], screen, areas);
     else
         numbersPending = true;
 
-    alarmLines.Evaluate(lastSpo2, valid, lastPulse, spo2Limit, pulseLimit);
+    // A limit changed since the last record is named from this record on,
+    // as the alarms judge against it from this record on.
+    alarmLines.Show(conditions, limits);
 
     if (trendFed < ring.Count())
     {
@@ -352,42 +352,54 @@ void CDeviceDisplay::PaintArea(wxDC& dc, const wxRect& area)
             part.y - origin.y, wxCOPY);
 }
 
-void CDeviceDisplay::SetTechnicalAlarms(const wxString& noDataLine, const wxString& checkProbeLine)
+bool CDeviceDisplay::SetAlarmConditions(const AlarmConditions& now)
 {
-    alarmLines.SetTechnical(noDataLine, checkProbeLine);
-    if (!noDataLine.empty())
+    if (now == conditions)
+        return false;
+    const bool technical = now.Has(AlarmKind::NoData) != conditions.Has(AlarmKind::NoData) ||
+                           now.Has(AlarmKind::CheckProbe) != conditions.Has(AlarmKind::CheckProbe);
+    conditions = now;
+    alarmLines.Show(conditions, limits);
+    if (!technical)
+        return false;
+    if (conditions.Has(AlarmKind::NoData))
     {
         const wxString noSpo2 = "--";
         const wxString noPulse = "---";
         spo2Display->Update(nullptr, &noSpo2);
         pulseDisplay->Update(nullptr, &noPulse);
-        lastSpo2 = -1;
-        lastPulse = -1;
     }
     canvasStale = true;
+    return true;
 }
 
-int CDeviceDisplay::HandleChartPoint(const wxPoint& p)
+ChartHit CDeviceDisplay::HandleChartPoint(const wxPoint& p)
 {
     const wxPoint l = p - origin;
     const wxSize chart = trendChart->GetSize();
     // Points left of or above the view pass too: a drag that leaves the view
     // keeps setting the axis it started on.
     if (!(l.x < chart.x && l.y < chart.y))
-        return 0;
-    int code = trendChart->HitTest(l);
+        return ChartHit{};
+    const int code = trendChart->HitTest(l);
+    // The chart moves its marker line to a picked level; the lines show the
+    // limits the view is told, until it is told new ones.
+    trendChart->SetMarker(0, limits.spo2Low);
+    trendChart->SetMarker(1, limits.pulseHigh);
     if (code > 0 && code < 10000)
-    {
-        spo2Limit = code;
-    }
-    else if (code > 10000 && code < 20000)
-    {
-        // The top of the pulse axis would switch the alarm off unseen.
-        pulseLimit = std::min(code - 10000, MAX_PULSE_LIMIT);
-        trendChart->SetMarker(1, pulseLimit);
-        code = 10000 + pulseLimit;
-    }
-    return code;
+        return ChartHit{ChartHitKind::Spo2Limit, code};
+    if (code > 10000 && code < 20000)
+        return ChartHit{ChartHitKind::PulseLimit, code - 10000};
+    if (code != 0)
+        return ChartHit{ChartHitKind::Plot, 0};
+    return ChartHit{};
+}
+
+void CDeviceDisplay::SetAlarmLimits(const AlarmLimits& told)
+{
+    limits = told;
+    trendChart->SetMarker(0, limits.spo2Low);
+    trendChart->SetMarker(1, limits.pulseHigh);
 }
 
 void CDeviceDisplay::LoadTrend(TrendLabelFormatter formatter, int length, int gridStep,
@@ -412,8 +424,7 @@ void CDeviceDisplay::LoadTrend(TrendLabelFormatter formatter, int length, int gr
 
 void CDeviceDisplay::Reset()
 {
-    lastSpo2 = -1;
-    lastPulse = -1;
+    conditions = AlarmConditions();
     trendFed = 0;
     seenCount = 0;
     numbersPending = false;

@@ -30,6 +30,22 @@ enum DeviceViewElement
     VIEW_ELEMENT_COUNT
 };
 
+// What a right click or drag on the chart hit: a level picked on the SpO2
+// axis or the pulse axis (value: the level), or the plot (the read-out
+// cursor moved).
+enum class ChartHitKind
+{
+    None,
+    Spo2Limit,
+    PulseLimit,
+    Plot,
+};
+struct ChartHit
+{
+    ChartHitKind kind = ChartHitKind::None;
+    int value = 0;
+};
+
 // The areas (frame client coordinates) one advance of a view changed.
 // Fixed room, so the per-frame path needs no allocation.
 struct ViewAreas
@@ -101,8 +117,8 @@ public:
     const wxRect& GetScreenRect() const { return screenRect; }
 
     // For every decoded frame of the slot. The wave advances on every call;
-    // the numbers, the alarm lines and the trend once per stored record of
-    // ring. With dc (and while active) the pulse panel is updated too and the
+    // the numbers and the trend (with the alarm box over it) once per stored
+    // record of ring. With dc (and while active) the pulse panel is updated too and the
     // changed areas are drawn and copied onto dc at once. Without dc all
     // state advances and, while active, the wave reaches the canvas, but
     // nothing is copied (the numbers show at the next full paint). A hidden
@@ -127,20 +143,29 @@ public:
     // onto dc at the same place, for a paint event. Nothing while inactive.
     void PaintArea(wxDC& dc, const wxRect& area);
 
-    // The technical alarm lines (empty: none). With a No data line the
-    // numbers go back to "--" and "---" until the next stored record: a value
-    // that is not current is not shown. Draws nothing: the caller paints the
-    // view afterwards.
-    void SetTechnicalAlarms(const wxString& noDataLine, const wxString& checkProbeLine);
+    // The alarm conditions of the view's session as its alarms judged them,
+    // listed in the alarm box with the limits the view was told. With No data
+    // the numbers go back to "--" and "---" until the next stored record: a
+    // value that is not current is not shown. Draws nothing. True when a
+    // technical condition changed: the caller paints the view then. The
+    // physiological ones change with a stored record, and the next Update
+    // draws them with it.
+    bool SetAlarmConditions(const AlarmConditions& conditions);
+    const AlarmConditions& GetAlarmConditions() const { return conditions; }
 
-    // An alarm condition held at the last stored record.
+    // The alarm box lists a condition.
     bool HasAlarm() const { return alarmLines.HasAlarm(); }
 
-    // A right click or drag at p (frame client coordinates). On the chart: its
-    // hit code, where a level picked on the SpO2 axis (1..9999) or the pulse
-    // axis (10000 + level) becomes that alarm limit; 20001 in the plot.
-    // Otherwise 0. The caller redraws the view after a non-zero code.
-    int HandleChartPoint(const wxPoint& p);
+    // A right click or drag at p (frame client coordinates): what it hit on
+    // the chart, None beside it. A level picked on an axis changes no limit
+    // here: whoever owns the limits sets them and tells the view
+    // (SetAlarmLimits). The caller redraws the view after any hit.
+    ChartHit HandleChartPoint(const wxPoint& p);
+
+    // The limits the alarms use, drawn as the chart's marker lines and named
+    // in the alarm box. Draws nothing.
+    void SetAlarmLimits(const AlarmLimits& limits);
+    const AlarmLimits& GetAlarmLimits() const { return limits; }
 
     // Refills the chart from ring with a window of length seconds, ticks every
     // gridStep seconds labelled by formatter: ending at the newest record
@@ -169,8 +194,6 @@ public:
     const wxString& GetSpo2Text() const { return spo2Display->GetValue(); }
     const wxString& GetPulseText() const { return pulseDisplay->GetValue(); }
     const CAlarmLines& GetAlarmLines() const { return alarmLines; }
-    int GetSpo2Limit() const { return spo2Limit; }
-    int GetPulseLimit() const { return pulseLimit; }
     unsigned GetTrendFed() const { return trendFed; }
     wxSize GetCanvasSize() const { return canvas->GetSize(); }
     const wxString& GetCaption() const { return caption; }
@@ -208,13 +231,11 @@ private:
     std::unique_ptr<CTrendChart> trendChart;
 
     unsigned trendFed = 0;
-    int spo2Limit = DEFAULT_SPO2_LIMIT;
-    int pulseLimit = DEFAULT_PULSE_LIMIT;
+    AlarmLimits limits;
     CAlarmLines alarmLines;
     CAlarmBox alarmBox;
     wxString note;
-    int lastSpo2 = -1;
-    int lastPulse = -1;
+    AlarmConditions conditions;
     unsigned seenCount = 0;
     // A record that arrived on a frame not drawn on screen left the numbers
     // or the chart changed in memory only; the next drawn frame shows them.

@@ -15,8 +15,6 @@
 
 namespace
 {
-const int NO_DATA_TEXT_ID = 10172;
-const int CHECK_PROBE_TEXT_ID = 10173;
 const int NO_SOUND_TEXT_ID = 10176;
 } // namespace
 
@@ -27,54 +25,39 @@ void SPO2Frm::UseAlarms(std::unique_ptr<AlarmCenter> center)
     alarms = std::move(center);
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
+        // Sessions already running count their detection times anew, on
+        // the new center's clock.
         if (monitor->HasReader(i))
-            alarms->StartDevice(i);
-        ShowTechnicalAlarms(i);
+            sessions[i]->Alarms().Start(alarms->Now());
+        alarms->Watch(i, &sessions[i]->Alarms());
+        ShowAlarms(i);
     }
     UpdateAudioControls();
 }
 
-void SPO2Frm::FeedAlarms(int n)
+void SPO2Frm::ShowAlarms(int n)
 {
-    const CPacketRing& ring = monitor->Ring(n);
-    const bool valid = ring.IsCurrentValid();
-    alarms->OnFrame(n, valid);
-    // The limits are held against each stored record, as the view's alarm
-    // box is.
-    if (ring.Count() != alarmRecords[n])
-    {
-        alarmRecords[n] = ring.Count();
-        const CDeviceDisplay& view = *slots[n]->view;
-        alarms->EvaluateLimits(n, ring.Current().Spo2(), valid, ring.Current().PulseRate(), view.GetSpo2Limit(),
-                               view.GetPulseLimit());
-    }
-    ShowTechnicalAlarms(n);
-}
-
-void SPO2Frm::ShowTechnicalAlarms(int n)
-{
-    const DeviceAlarms& device = alarms->Device(n);
-    const bool noData = device.IsActive(AlarmKind::NoData);
-    const bool checkProbe = device.IsActive(AlarmKind::CheckProbe);
-    if (noData == technicalShown[n][0] && checkProbe == technicalShown[n][1])
-        return;
-    technicalShown[n][0] = noData;
-    technicalShown[n][1] = checkProbe;
-
+    const AlarmConditions conditions = sessions[n]->Alarms().Conditions();
     CDeviceDisplay& view = *slots[n]->view;
-    view.SetTechnicalAlarms(noData ? wxString(LangText(NO_DATA_TEXT_ID)) : wxString(),
-                            checkProbe ? wxString(LangText(CHECK_PROBE_TEXT_ID)) : wxString());
-    const wxRect area = view.PaintOnCanvas(true, false);
-    if (!area.IsEmpty())
-        RefreshArea(*this, area);
-    monitor->SetAlarm(n, view.HasAlarm());
+    if (conditions == view.GetAlarmConditions())
+        return;
+    if (view.SetAlarmConditions(conditions))
+    {
+        const wxRect area = view.PaintOnCanvas(true, false);
+        if (!area.IsEmpty())
+            RefreshArea(*this, area);
+    }
+    monitor->SetAlarm(n, conditions.Any());
 }
 
 void SPO2Frm::OnAlarmTimer(wxTimerEvent&)
 {
-    alarms->Tick();
+    const AlarmInstant now = alarms->Now();
+    for (auto& session : sessions)
+        session->Tick(now);
+    alarms->Update();
     for (int i = 0; i < SLOT_COUNT; ++i)
-        ShowTechnicalAlarms(i);
+        ShowAlarms(i);
     UpdateAudioControls();
     ShowJournalFailures();
     UpdateAlarmRepeat();

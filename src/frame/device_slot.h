@@ -4,14 +4,10 @@
 
 #include <wx/string.h>
 
-#include "device/device_monitor.h"
 #include "display/device_display.h"
-#include "session/person_info.h"
-#include "session/session_recording.h"
 
-// What the main frame keeps of one device slot besides the monitor's
-// session: the view, the patient details, the session's journal, the
-// command bar's label and the chosen trend window.
+// What the main frame shows of one device slot: the view, the command bar's
+// label and the chosen trend window. The session itself is a DeviceSession.
 //
 // Thread rules: GUI thread only.
 struct DeviceSlot
@@ -19,9 +15,6 @@ struct DeviceSlot
     explicit DeviceSlot(int index);
 
     std::unique_ptr<CDeviceDisplay> view;
-    PersonInfo person;
-    // The journal of the live session and where its files take their records.
-    SessionRecording recording;
     wxString infoLabel;
     int trendSeconds = 600;
 };

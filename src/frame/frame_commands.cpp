@@ -46,11 +46,24 @@ void SPO2Frm::UpdateCommandBar()
 {
     DeviceSlot& slot = Slot(selectedDevice);
     const bool live = monitor->IsLive(selectedDevice);
-    slot.infoLabel = SlotInfoLabel(selectedDevice, live, monitor->Port(selectedDevice), slot.person.NameText());
+    slot.infoLabel = SlotInfoLabel(selectedDevice, live, monitor->Port(selectedDevice), Session(selectedDevice).person.NameText());
     const uint64_t dropped = monitor->DroppedFrames(selectedDevice);
     if (dropped > 0)
         slot.infoLabel += wxString::Format("\r\n%s %llu", LangText(10233), static_cast<unsigned long long>(dropped));
     bar->ShowSelection(slot.infoLabel, live, TrendLengthIndex(slot.trendSeconds));
+}
+
+void SPO2Frm::OnChartHit(int n, const ChartHit& hit)
+{
+    AlarmLimits limits = Session(n).Limits();
+    if (hit.kind == ChartHitKind::Spo2Limit)
+        limits.SetSpo2Low(hit.value);
+    else if (hit.kind == ChartHitKind::PulseLimit)
+        limits.SetPulseHigh(hit.value);
+    else
+        return;
+    Session(n).SetLimits(limits);
+    Slot(n).view->SetAlarmLimits(limits);
 }
 
 void SPO2Frm::SelectDevice(int n)
@@ -117,7 +130,7 @@ void SPO2Frm::ShowSessionInfo()
 {
     const int s = selectedDevice;
     NewPersonDlg dlg(this, 1, LangText(10120), wxDefaultPosition, wxDefaultSize, wxCAPTION, setup.dialogFontSize);
-    dlg.SetInfoMode(&Slot(s).person);
+    dlg.SetInfoMode(&Session(s).person);
     dlg.SetFiguresText(FiguresSummaryLine(ComputeRecordingFigures(HeldRecords(monitor->Ring(s)))));
     infoDialog = &dlg;
     infoDialogSlot = s;
@@ -143,7 +156,7 @@ void SPO2Frm::EndSessionInfoOf(int n)
         return;
     // What was typed so far belongs to the ending session: the save dialog
     // offers it.
-    FillPersonInfo(Slot(n).person, infoDialog->GetTypedDetails());
+    FillPersonInfo(Session(n).person, infoDialog->GetTypedDetails());
     infoDialogSlot = -1;
     if (infoDialog->IsModal())
         infoDialog->EndModal(wxID_CANCEL);

@@ -1,5 +1,7 @@
 // What the device monitor reports, routed to the views, the alarms, the
 // session's journal, the command bar and the save flow.
+#include <utility>
+
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
@@ -17,11 +19,10 @@ const int TEXT_SESSION_ENDED_NOT_SAVED = 10280;
 const int TEXT_FILES_NOT_OFFERED = 10270;
 } // namespace
 
-void SPO2Frm::OnSessionStarted(int slot, const CPacketRing& ring, int port)
+void SPO2Frm::OnSessionStarted(int slot, const CPacketRing&, int port)
 {
-    alarmRecords[slot] = ring.Count();
-    alarms->StartDevice(slot);
-    slots[slot]->recording.Begin(JournalDirectory(DataDir()), port);
+    sessions[slot]->Begin(JournalDirectory(DataDir()), port, alarms->Now());
+    alarms->Update();
     // A note of an ended session gives way to the new one.
     DeviceSlot& s = *slots[slot];
     if (!s.view->GetNote().empty())
@@ -39,35 +40,36 @@ void SPO2Frm::OnSlotChanged(int slot)
     UpdateCommandBar();
 }
 
-void SPO2Frm::OnFrameDecoded(int slot, const CPacketRing& ring)
+void SPO2Frm::OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored)
 {
     DeviceSlot& s = *slots[slot];
+    // Judged first: a record's alarm box is drawn with the record. The
+    // session hands a stored record to its journal's own thread: the disk
+    // never holds up the display.
+    sessions[slot]->OnFrame(ring, recordStored, alarms->Now());
+    alarms->Update();
+    ShowAlarms(slot);
     // Only marked dirty: the toolkit paints the areas of all views in one
     // cycle at the display's pace, each refresh showing the newest state.
     ViewAreas areas;
     s.view->AdvanceOnCanvas(ring, areas);
     for (const wxRect& area : areas)
         RefreshArea(*this, area);
-    FeedAlarms(slot);
-    // Handed to the journal's own thread: the disk never holds up the display.
-    s.recording.NoteDecoded(ring);
-    monitor->SetAlarm(slot, s.view->HasAlarm());
 }
 
 void SPO2Frm::OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port)
 {
-    DeviceSlot& s = *slots[slot];
     EndSessionInfoOf(slot);
     // The alarm log is complete when the session is saved.
-    alarms->StopDevice(slot);
-    technicalShown[slot][0] = technicalShown[slot][1] = false;
+    sessions[slot]->End(alarms->Now());
     // The session leaves the slot with its records, its journal (closed by
     // the journal's own thread; the file stays until saved or declined) and
-    // its details; the slot is ready for the next session at once.
-    questions->Add(std::make_unique<EndedDeviceSession>(slot, port, std::move(ring), std::move(s.recording),
-                                                        s.person));
-    s.recording = SessionRecording();
-    s.person.Clear();
+    // its details; the slot is ready for the next session at once, with the
+    // same limits.
+    std::unique_ptr<DeviceSession> ended =
+        std::exchange(sessions[slot], std::make_unique<DeviceSession>(slot, sessions[slot]->Limits()));
+    alarms->Watch(slot, &sessions[slot]->Alarms());
+    questions->Add(std::make_unique<EndedDeviceSession>(port, std::move(ring), std::move(ended)));
     SetNotice(NOTICE_JOURNAL_FIRST + slot, "");
     ShowSessionEnded(slot);
 }
@@ -108,8 +110,8 @@ void SPO2Frm::OnConnectFailed(int port)
 void SPO2Frm::ShutDownKeepingJournals()
 {
     monitor->StopReading();
-    for (auto& slot : slots)
-        slot->recording.Abandon();
+    for (auto& session : sessions)
+        session->recording.Abandon();
     questions->KeepAll();
 }
 
@@ -120,13 +122,13 @@ void SPO2Frm::ShowJournalFailures()
     // deleted.
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
-        const wxString remade = slots[i]->recording.TakeRemade();
+        const wxString remade = sessions[i]->recording.TakeRemade();
         if (!remade.empty())
         {
             wxLogMessage("%s %s", wxString(LangText(10250)), remade);
             SetNotice(NOTICE_JOURNAL_FIRST + i, wxString(LangText(10250)) + " " + remade);
         }
-        const wxString failure = slots[i]->recording.TakeFailure();
+        const wxString failure = sessions[i]->recording.TakeFailure();
         if (failure.empty())
             continue;
         wxLogMessage("%s", failure);
@@ -136,11 +138,11 @@ void SPO2Frm::ShowJournalFailures()
 
 void SPO2Frm::TakePersonInfo(int n, const NewPersonDlg& dlg)
 {
-    FillPersonInfo(Slot(n).person, dlg.GetDetails());
-    Slot(n).recording.SetPerson(Slot(n).person);
+    FillPersonInfo(Session(n).person, dlg.GetDetails());
+    Session(n).recording.SetPerson(Session(n).person);
 }
 
 void SPO2Frm::RefreshSessionHeader(int n)
 {
-    FillSessionHeader(Slot(n).person, monitor->Ring(n));
+    FillSessionHeader(Session(n).person, monitor->Ring(n));
 }

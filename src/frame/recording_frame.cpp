@@ -33,7 +33,7 @@ constexpr int TEXT_NOT_REGULAR_FILE = 10272;
 constexpr int TEXT_IS_THE_RECORDING = 10274;
 constexpr int TEXT_SECONDS = 10112;
 // The list's words for a desaturation, the probe off and an alarm.
-constexpr int TEXT_SPAN_KIND[3] = {10290, 10291, 10292};
+constexpr int TEXT_SPAN_KIND[3] = {10294, 10295, 10296};
 // Shorter stretches without a reading stay grey in the curve but are no mark.
 constexpr int PROBE_OFF_MIN_SECONDS = 10;
 // The shortest window a zoom shows.

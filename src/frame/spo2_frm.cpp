@@ -43,6 +43,7 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
     for (int i = 0; i < SLOT_COUNT; ++i)
     {
         slots[i] = std::make_unique<DeviceSlot>(i);
+        sessions[i] = std::make_unique<DeviceSession>(i);
         views[i] = slots[i]->view.get();
     }
     monitor = std::make_unique<DeviceMonitor>(*this, MakeGuiPoster(this));
@@ -61,6 +62,8 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
     SetOwnFont(*wxNORMAL_FONT);
 
     alarms = std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), AlarmSettings{}, nullptr);
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        alarms->Watch(i, &sessions[i]->Alarms());
     CommandBarActions& actions = *this;
     ViewGridHost& host = *this;
     bar = std::make_unique<CommandBar>(this, actions, Slot(selectedDevice).trendSeconds);
@@ -177,6 +180,6 @@ void SPO2Frm::DrawSessionInfo(wxDC& dc)
 {
     const int s = selectedDevice;
     RefreshSessionHeader(s);
-    DrawSessionLines(dc, SessionSummaryLines(Slot(s).person,
+    DrawSessionLines(dc, SessionSummaryLines(Session(s).person,
                                              ComputeRecordingFigures(HeldRecords(monitor->Ring(s)))));
 }

@@ -14,6 +14,7 @@
 #include "frame/port_notices.h"
 #include "frame/session_questions.h"
 #include "frame/view_grid.h"
+#include "session/device_session.h"
 #include "session/session_recovery.h"
 
 class AlarmRepeatWindow;
@@ -76,6 +77,8 @@ public:
 
     // Selection and the commands of the bar (frame/frame_commands.cpp).
     void SelectDevice(int n) override;
+    // A level picked on an axis of a view's chart becomes that slot's limit.
+    void OnChartHit(int n, const ChartHit& hit) override;
     void ShowSingleView(int n) override;
     void ShowAllViews() override;
     void SetTrendLength(int seconds) override;
@@ -113,10 +116,15 @@ public:
     // What the device monitor reports (frame/monitor_events.cpp).
     void OnSessionStarted(int slot, const CPacketRing& ring, int port) override;
     void OnSlotChanged(int slot) override;
-    void OnFrameDecoded(int slot, const CPacketRing& ring) override;
+    void OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored) override;
     void OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port) override;
     void OnConnectFailed(int port) override;
     void OnPortNotice(const PortNotice& notice) override { ShowPortNotice(notice); }
+
+    // The slot's session: the live one, or the next one while the slot is
+    // Idle (it holds the limits the next session starts with).
+    DeviceSession& Session(int n) { return *sessions[n]; }
+    const DeviceSession& Session(int n) const { return *sessions[n]; }
 
     // Patient details of a slot from the dialog.
     void TakePersonInfo(int n, const NewPersonDlg& dlg);
@@ -127,10 +135,9 @@ public:
     const DeviceSlot& Slot(int n) const { return *slots[n]; }
     int SlotCount() const { return SLOT_COUNT; }
 
-    // The alarms of the slots (frame/alarm_events.cpp), fed by the data
-    // path: each session's start and end, every frame, and every stored
-    // record against the view's limits. Until UseAlarms, alarms are shown
-    // only (no sound), on the machine's clocks.
+    // The sound and the audio pause of the sessions' alarms
+    // (frame/alarm_events.cpp). Until UseAlarms, alarms are shown only (no
+    // sound), on the machine's clocks.
     AlarmCenter& Alarms() { return *alarms; }
     // Replaces the alarm center: the program's has its settings and sound,
     // a test's a test clock. Sessions already running are watched anew.
@@ -158,6 +165,7 @@ private:
 
     FrameSetup setup;
     std::array<std::unique_ptr<DeviceSlot>, SLOT_COUNT> slots;
+    std::array<std::unique_ptr<DeviceSession>, SLOT_COUNT> sessions;
     int selectedDevice = 0;
     NoticeBoard notices;
     // The "More Info" dialog while it is open, and the slot whose session it
@@ -167,16 +175,13 @@ private:
     std::unique_ptr<CommandBar> bar;
     std::unique_ptr<ViewGrid> grid;
 
-    // Alarms (frame/alarm_events.cpp). The technical alarms each view shows,
-    // to see what changed; the records held against the limits so far.
+    // Alarms (frame/alarm_events.cpp).
     std::unique_ptr<AlarmCenter> alarms;
-    bool technicalShown[SLOT_COUNT][2] = {};
-    unsigned alarmRecords[SLOT_COUNT] = {};
     // Lets the alarms' time run (technical alarms, the pause), keeps the
     // bar's audio signs current and says when a journal stopped working.
     wxTimer alarmTimer;
-    void FeedAlarms(int n);
-    void ShowTechnicalAlarms(int n);
+    // The view and the device button show what the slot's alarms found.
+    void ShowAlarms(int n);
     void ShowJournalFailures();
     void OnAlarmTimer(wxTimerEvent& event);
     // While a session dialog (a save question, "More Info") is on screen

@@ -169,13 +169,22 @@ void ViewGrid::OnLeftDClick(wxMouseEvent& event)
     m_window->Refresh(false);
 }
 
+void ViewGrid::TakeChartPoint(int k, const wxPoint& p)
+{
+    const ChartHit hit = m_views[k]->HandleChartPoint(p);
+    if (hit.kind == ChartHitKind::None)
+        return;
+    m_host.OnChartHit(k, hit);
+    DrawViewAtOnce(k, true, false);
+}
+
 void ViewGrid::OnRightDown(wxMouseEvent& event)
 {
     event.Skip();
     m_rightDownPos = event.GetPosition();
     const int k = m_mode == FOUR_VIEWS ? ViewAt(m_rightDownPos) : m_mode;
-    if (k != -1 && m_views[k]->HandleChartPoint(m_rightDownPos) != 0)
-        DrawViewAtOnce(k, true, false);
+    if (k != -1)
+        TakeChartPoint(k, m_rightDownPos);
 }
 
 void ViewGrid::OnMotion(wxMouseEvent& event)
@@ -205,9 +214,8 @@ void ViewGrid::OnMotion(wxMouseEvent& event)
             CDeviceDisplay& view = *m_views[m_mode];
             const wxPoint origin = view.GetScreenRect().GetPosition();
             const CTrendChart& chart = *view.GetTrendChart();
-            if (chart.AxisZone(p - origin) == chart.AxisZone(m_rightDownPos - origin) &&
-                view.HandleChartPoint(p) != 0)
-                DrawViewAtOnce(m_mode, true, false);
+            if (chart.AxisZone(p - origin) == chart.AxisZone(m_rightDownPos - origin))
+                TakeChartPoint(m_mode, p);
         }
         return;
     }

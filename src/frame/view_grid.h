@@ -8,6 +8,7 @@
 #include "frame/view_geometry.h"
 
 class CDeviceDisplay;
+struct ChartHit;
 class wxMouseEvent;
 class wxWindow;
 
@@ -20,6 +21,9 @@ public:
     virtual ~ViewGridHost() = default;
     // The user picked a slot's view (a click, a double click).
     virtual void SelectDevice(int slot) = 0;
+    // A right click or drag hit the chart of a slot's view; the grid redraws
+    // the view afterwards.
+    virtual void OnChartHit(int slot, const ChartHit& hit) = 0;
 };
 
 // The device views in the main frame's client area: one view alone or four
@@ -60,6 +64,8 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnLeftDClick(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
+    // A right click or drag at p on view k's chart.
+    void TakeChartPoint(int k, const wxPoint& p);
     void OnMotion(wxMouseEvent& event);
 
     wxWindow* m_window;

@@ -2,15 +2,15 @@
 
 #include "settings/ui_texts.h"
 
-EndedDeviceSession::EndedDeviceSession(int slot, int port, std::unique_ptr<CPacketRing> ring,
-                                       SessionRecording recording, const PersonInfo& person)
-    : m_slot(slot), m_port(port), m_ring(std::move(ring)), m_recording(std::move(recording))
+EndedDeviceSession::EndedDeviceSession(int port, std::unique_ptr<CPacketRing> ring,
+                                       std::unique_ptr<DeviceSession> session)
+    : m_port(port), m_ring(std::move(ring)), m_session(std::move(session))
 {
-    m_person = person;
-    m_recording.Close();
+    m_person = m_session->person;
+    m_session->recording.Close();
 }
 
 wxString EndedDeviceSession::Title() const
 {
-    return FormatLangText(10158, m_slot + 1);
+    return FormatLangText(10158, Slot() + 1);
 }

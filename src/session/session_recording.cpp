@@ -8,16 +8,14 @@ void SessionRecording::Begin(const wxString& journalDir, int port)
     m_begun = true;
     m_dir = journalDir;
     m_port = port;
-    m_lastCount = 0;
     m_stored = 0;
     m_person = PersonInfo();
 }
 
-void SessionRecording::NoteDecoded(const CPacketRing& ring)
+void SessionRecording::NoteRecordStored(const CPacketRing& ring)
 {
-    if (!m_begun || ring.Count() == m_lastCount)
+    if (!m_begun)
         return;
-    m_lastCount = ring.Count();
     const OxiPacket* latest = ring.Latest();
     if (!latest)
         return;
@@ -51,7 +49,6 @@ void SessionRecording::Discard()
         m_journal->Remove();
     m_journal.reset();
     m_begun = false;
-    m_lastCount = 0;
     m_stored = 0;
 }
 
@@ -61,7 +58,6 @@ void SessionRecording::Abandon()
         m_journal->Close();
     m_journal.reset();
     m_begun = false;
-    m_lastCount = 0;
     m_stored = 0;
 }
 

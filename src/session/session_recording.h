@@ -25,9 +25,8 @@ public:
     void Begin(const wxString& journalDir, int port);
     bool HasBegun() const { return m_begun; }
 
-    // After a frame was decoded into the ring: the record it stored, if it
-    // stored one, goes to the journal.
-    void NoteDecoded(const CPacketRing& ring);
+    // A frame stored a record in ring: the record goes to the journal.
+    void NoteRecordStored(const CPacketRing& ring);
     // The patient details for the journal's header.
     void SetPerson(const PersonInfo& person);
 
@@ -60,7 +59,6 @@ private:
     bool m_begun = false;
     wxString m_dir;
     int m_port = 0;
-    unsigned m_lastCount = 0;
     uint32_t m_stored = 0;  // records this session stored
     PersonInfo m_person;
     std::unique_ptr<SessionJournal> m_journal;

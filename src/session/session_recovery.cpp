@@ -5,6 +5,7 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
+#include "session/edf_export.h"
 #include "session/journal_file.h"
 #include "session/session_files.h"
 #include "settings/ui_texts.h"
@@ -57,13 +58,22 @@ wxString TitleOf(int port, const wxString& start)
 }
 
 // A temporary session file is the same session as a journal when it states
-// the journal's start and holds no more records than the journal.
+// the journal's start and holds no more records than the journal. The start
+// is compared as a number: the file's text may have been written under
+// another locale, or cut to the header's room.
+bool StartsWith(const JournalInfo& journal, const wxString& startText)
+{
+    wxDateTime stated;
+    if (ParseSessionStartText(startText, &stated))
+        return stated.GetTicks() == static_cast<time_t>(journal.startTime);
+    return !startText.empty() && FormatJournalStart(journal.startTime).StartsWith(startText);
+}
+
 bool CoveredByJournal(const LeftSaveFile& file, const std::vector<JournalInfo>& journals)
 {
     for (const JournalInfo& j : journals)
     {
-        if (j.recordCount >= file.recordCount &&
-            FormatJournalStart(j.startTime) == file.person.StartTimeText())
+        if (j.recordCount >= file.recordCount && StartsWith(j, file.person.StartTimeText()))
             return true;
     }
     return false;

@@ -292,14 +292,64 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10287
     nullptr, // 10288
     nullptr, // 10289
-    L"Desaturation", // 10290
-    L"Probe off", // 10291
-    L"Alarm", // 10292
-    nullptr, // 10293
-    nullptr, // 10294
-    nullptr, // 10295
-    nullptr, // 10296
+    L"Spo2 below", // 10290
+    L"Heartbeat above", // 10291
+    L"Take off the mask until ", // 10292
+    L"this alarm disappear !", // 10293
+    L"Desaturation", // 10294
+    L"Probe off", // 10295
+    L"Alarm", // 10296
     nullptr, // 10297
     nullptr, // 10298
     nullptr, // 10299
+    L"Central station", // 10300
+    L"Central link lost", // 10301
+    L"Broker lost", // 10302
+    L"Monitor offline", // 10303
+    L"not current", // 10304
+    L"Time", // 10305
+    L"Monitor", // 10306
+    L"Device", // 10307
+    L"Alarm", // 10308
+    L"Value", // 10309
+    L"Limit", // 10310
+    L"State", // 10311
+    L"on", // 10312
+    L"ended", // 10313
+    L"acknowledged", // 10314
+    L"SpO2 low", // 10315
+    L"Pulse high", // 10316
+    L"Pulse low", // 10317
+    L"No data", // 10318
+    L"Check probe", // 10319
+    L"Audio pause", // 10320
+    L"An alarm has not reached the central station", // 10321
+    L"Connected", // 10322
+    L"Refused messages", // 10323
+    L"The central station cannot start", // 10324
+    nullptr, // 10325
+    nullptr, // 10326
+    nullptr, // 10327
+    nullptr, // 10328
+    nullptr, // 10329
+    nullptr, // 10330
+    nullptr, // 10331
+    nullptr, // 10332
+    nullptr, // 10333
+    nullptr, // 10334
+    nullptr, // 10335
+    nullptr, // 10336
+    nullptr, // 10337
+    nullptr, // 10338
+    nullptr, // 10339
+    nullptr, // 10340
+    nullptr, // 10341
+    nullptr, // 10342
+    nullptr, // 10343
+    nullptr, // 10344
+    nullptr, // 10345
+    nullptr, // 10346
+    nullptr, // 10347
+    nullptr, // 10348
+    nullptr, // 10349
 };

@@ -110,7 +110,7 @@ TEST(DeviceAlarmsTest, ConditionsStartAndEndAtTheirTimes)
             {
             case 'S': alarms.Start(now); break;
             case 'F': alarms.OnFrame(now, s.valid); break;
-            case 'E': alarms.EvaluateLimits(now, s.spo2, s.valid, s.pulse, 70, 180); break;
+            case 'E': alarms.EvaluateLimits(now, s.spo2, s.valid, s.pulse, AlarmLimits{}); break;
             case 'T': alarms.Tick(now); break;
             case 'X': alarms.Stop(now); break;
             }
@@ -231,18 +231,27 @@ TEST(AlarmCenterTest, ConditionsOfAllDevicesDriveOneSignal)
     ManualAlarmClock clock;
     std::vector<AlarmPriority> played;
     AlarmCenter center(4, clock, AlarmSettings{2, true}, std::make_unique<RecordingSound>(&played));
+    // The devices' sessions own their alarms; the center reads them.
+    DeviceAlarms device0(0), device3(3);
+    center.Watch(0, &device0);
+    center.Watch(3, &device3);
+    auto tick = [&] {
+        device0.Tick(clock.Now());
+        device3.Tick(clock.Now());
+        center.Update();
+    };
 
-    center.StartDevice(0);
-    center.StartDevice(3);
+    device0.Start(clock.Now());
+    device3.Start(clock.Now());
     clock.Set(1);
-    center.OnFrame(0, true);
-    center.OnFrame(3, true);
-    center.EvaluateLimits(0, 60, true, 80, 70, 180);
-    center.Tick();
+    device0.OnFrame(clock.Now(), true);
+    device3.OnFrame(clock.Now(), true);
+    device0.EvaluateLimits(clock.Now(), 60, true, 80, AlarmLimits{});
+    tick();
     EXPECT_EQ(center.Sounding(), AlarmPriority::None) << "within the delay";
     clock.Set(3);
-    center.OnFrame(3, true);
-    center.Tick();
+    device3.OnFrame(clock.Now(), true);
+    tick();
     EXPECT_EQ(center.Sounding(), AlarmPriority::Medium);
 
     center.ToggleAudioPause();
@@ -250,19 +259,22 @@ TEST(AlarmCenterTest, ConditionsOfAllDevicesDriveOneSignal)
     EXPECT_EQ(center.Sounding(), AlarmPriority::None);
     // Device 3 falls silent: a new condition, which ends the pause.
     clock.Set(13);
-    center.OnFrame(0, true);
-    center.Tick();
+    device0.OnFrame(clock.Now(), true);
+    tick();
     EXPECT_FALSE(center.IsAudioPaused());
-    EXPECT_TRUE(center.Device(3).IsActive(AlarmKind::NoData));
+    EXPECT_TRUE(device3.IsActive(AlarmKind::NoData));
     EXPECT_EQ(center.Sounding(), AlarmPriority::Medium);
 
-    center.StopDevice(0);
+    device0.Stop(clock.Now());
+    center.Update();
     EXPECT_EQ(center.Sounding(), AlarmPriority::Low);
-    center.StopDevice(3);
+    // A device no longer watched (its slot took a new session) sounds no more.
+    center.Watch(3, nullptr);
     EXPECT_EQ(center.Sounding(), AlarmPriority::None);
-    // The logs stay until the next session of the device starts.
-    EXPECT_EQ(LogText(center.Device(0).Log()), "+spo2-low@1=60 -spo2-low@13");
-    EXPECT_EQ(LogText(center.Device(3).Log()), "+no-data@13 -no-data@13");
+    device3.Stop(clock.Now());
+    // The logs stay with the alarms until the next session of the device starts.
+    EXPECT_EQ(LogText(device0.Log()), "+spo2-low@1=60 -spo2-low@13");
+    EXPECT_EQ(LogText(device3.Log()), "+no-data@13 -no-data@13");
 
     const std::vector<AlarmPriority> expected = {AlarmPriority::Medium, AlarmPriority::None,
                                                  AlarmPriority::Medium, AlarmPriority::Low,

@@ -72,22 +72,28 @@ TEST_F(AlarmSoundTest, PhysiologicalAlarmSoundsAfterTheDelayPausesAndComesBackOn
     SystemAlarmClock clock;
     AlarmCenter center(4, clock, AlarmSettings{2, true}, MakeAlarmSoundOutput());
     ASSERT_TRUE(WaitFor([&] { return center.SoundState() == SoundServerState::Ready; }, 10000));
-    center.StartDevice(0);
+    DeviceAlarms device(0);
+    center.Watch(0, &device);
+    device.Start(clock.Now());
+    center.Update();
     // Frames keep coming, as from a device.
     auto tick = [&] {
-        center.OnFrame(0, true);
-        center.Tick();
+        device.OnFrame(clock.Now(), true);
+        device.Tick(clock.Now());
+        center.Update();
     };
     ASSERT_TRUE(RecordFor(300, tick));
 
     const size_t conditionAt = server.RecordedSamples();
-    center.EvaluateLimits(0, 60, true, 80, 70, 180);
+    device.EvaluateLimits(clock.Now(), 60, true, 80, AlarmLimits{});
+    center.Update();
     ASSERT_TRUE(RecordFor(3500, tick));
     const size_t pauseAt = server.RecordedSamples();
     center.ToggleAudioPause();
     ASSERT_TRUE(RecordFor(2000, tick));
     const size_t newConditionAt = server.RecordedSamples();
-    center.EvaluateLimits(0, 60, true, 200, 70, 180);
+    device.EvaluateLimits(clock.Now(), 60, true, 200, AlarmLimits{});
+    center.Update();
     EXPECT_FALSE(center.IsAudioPaused());
     ASSERT_TRUE(RecordFor(1500, tick));
 

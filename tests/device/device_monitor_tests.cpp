@@ -62,9 +62,11 @@ class RecordingObserver : public DeviceMonitorObserver
 public:
     void OnSessionStarted(int slot, const CPacketRing&, int port) override { started.push_back({slot, port}); }
     void OnSlotChanged(int slot) override { changes.push_back(slot); }
-    void OnFrameDecoded(int slot, const CPacketRing& ring) override
+    void OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored) override
     {
         waves[slot].push_back(ring.Current().Wave());
+        if (recordStored)
+            storedWaves[slot].push_back(ring.Current().Wave());
         if (monitor)
             monitor->SetAlarm(slot, ring.Current().PulseRate() > 180);
     }
@@ -86,6 +88,8 @@ public:
     std::vector<std::pair<int, int>> started;
     std::vector<int> changes;
     std::map<int, std::vector<int>> waves;
+    // The waves of the frames reported as storing a record.
+    std::map<int, std::vector<int>> storedWaves;
     std::vector<Ended> ended;
     std::vector<int> failedPorts;
     std::function<void(int)> whileEnding;
@@ -453,6 +457,7 @@ TEST(MonitorClock, FramesTakenLateAreRecordedInTheSecondsTheyArrivedIn)
     EXPECT_EQ(103, ring.LastStoreTime());
     for (unsigned i = 0; i < 3; ++i)
         EXPECT_EQ(static_cast<int>(3 * i), ring.Get(i)->Wave()) << "record " << i << " holds its second's first frame";
+    EXPECT_EQ(observer.storedWaves[0], (std::vector<int>{0, 3, 6})) << "told of each record once, with its frame";
 }
 
 // A GUI thread held up for seconds (a loaded machine, a dialog being built)

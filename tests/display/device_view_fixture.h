@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "alarm/device_alarms.h"
 #include "device/packet_ring.h"
 #include "display/chart_axis.h"
 #include "display/device_display.h"
@@ -33,11 +35,25 @@ struct Reading
 };
 
 // A ring on a clock the test moves: Store puts one record per second into it,
-// Frame decodes one more frame within the same second.
+// Frame decodes one more frame within the same second. Show hands the newest
+// frame to a view as the frame window does: the device's alarms judge it
+// (each stored record against the view's limits) and the view is told what
+// they found before it advances.
 class Device
 {
 public:
-    Device() : ring([this] { return now; }) {}
+    Device() : ring([this] { return now; }) { alarms.Start(Instant()); }
+
+    void Show(CDeviceDisplay& view, wxDC* dc = nullptr)
+    {
+        Judge(view);
+        view.Update(dc, &ring);
+    }
+    std::vector<wxRect> ShowOnCanvas(CDeviceDisplay& view)
+    {
+        Judge(view);
+        return view.UpdateOnCanvas(ring);
+    }
 
     void Frame(const Reading& r)
     {
@@ -54,6 +70,27 @@ public:
 
     int64_t now = 1000;
     CPacketRing ring;
+    DeviceAlarms alarms{0};
+
+private:
+    AlarmInstant Instant() const
+    {
+        const std::chrono::seconds t(now);
+        return {std::chrono::steady_clock::time_point(t), std::chrono::system_clock::time_point(t)};
+    }
+    void Judge(CDeviceDisplay& view)
+    {
+        const bool valid = ring.IsCurrentValid();
+        alarms.OnFrame(Instant(), valid);
+        if (ring.Count() != judged)
+        {
+            judged = ring.Count();
+            alarms.EvaluateLimits(Instant(), ring.Current().Spo2(), valid, ring.Current().PulseRate(),
+                                  view.GetAlarmLimits());
+        }
+        view.SetAlarmConditions(alarms.Conditions());
+    }
+    unsigned judged = 0;
 };
 
 inline std::unique_ptr<CDeviceDisplay> MakeView(const wxRect& rect)

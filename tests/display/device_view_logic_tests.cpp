@@ -5,6 +5,7 @@
 #include "device/packet_ring.h"
 #include "display/alarm_lines.h"
 #include "display/trend_load.h"
+#include "settings/ui_texts.h"
 
 TEST(TrendLoad, WindowStartAndFirstHeldRecord)
 {
@@ -45,40 +46,62 @@ TEST(TrendLoad, WindowStartAndFirstHeldRecord)
     }
 }
 
-TEST(AlarmLines, TechnicalLinesBelowThePhysiologicalOnes)
+TEST(AlarmLines, ListTheConditionsTheyAreToldWithTheirLimits)
 {
+    using K = AlarmKind;
     struct Case
     {
         const char* what;
-        int spo2;
-        bool valid;
-        int pulse;
-        const char* noData;
-        const char* checkProbe;
+        std::vector<AlarmKind> conditions;
         std::vector<wxString> lines;
     };
     const wxString head = "Warning   < 1 > ";
+    const wxString mask1 = "Take off the mask until ";
+    const wxString mask2 = "this alarm disappear !";
     const Case cases[] = {
-        {"probe off with a high pulse: the pulse lines, then Check probe", 0, false, 200, "", "Check probe",
-         {head, "Heartbeat above 180 !", "Take off the mask until ", "this alarm disappear !", "Check probe"}},
-        {"Check probe alone", 0, false, 0, "", "Check probe", {head, "Check probe"}},
-        {"No data drops the physiological lines", 60, true, 80, "No data", "", {head, "No data"}},
-        {"nothing technical", 60, true, 80, "", "", {head, "Spo2 below 70 !", "Take off the mask until ",
-                                                   "this alarm disappear !"}},
+        {"none: the header alone", {}, {head}},
+        {"SpO2 low, naming its limit", {K::Spo2Low}, {head, "Spo2 below 85 !", mask1, mask2}},
+        {"both: SpO2 first", {K::PulseHigh, K::Spo2Low},
+         {head, "Spo2 below 85 !", "Heartbeat above 150 !", mask1, mask2}},
+        {"pulse high with Check probe below it", {K::PulseHigh, K::CheckProbe},
+         {head, "Heartbeat above 150 !", mask1, mask2, "Check probe"}},
+        {"both technical", {K::NoData, K::CheckProbe}, {head, "No data", "Check probe"}},
+        {"everything: five lines at most", {K::Spo2Low, K::PulseHigh, K::NoData},
+         {head, "Spo2 below 85 !", "Heartbeat above 150 !", mask1, mask2}},
     };
+    AlarmLimits limits;
+    limits.SetSpo2Low(85);
+    limits.SetPulseHigh(150);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        AlarmConditions conditions;
+        for (AlarmKind k : c.conditions)
+            conditions.active[static_cast<int>(k)] = true;
         CAlarmLines lines(head);
-        lines.Evaluate(c.spo2, c.valid, c.pulse, 70, 180);
-        lines.SetTechnical(c.noData, c.checkProbe);
+        lines.Show(conditions, limits);
         ASSERT_EQ(lines.Count(), static_cast<int>(c.lines.size()));
         for (int i = 0; i < lines.Count(); ++i)
             EXPECT_EQ(lines.Line(i), c.lines[i]) << "line " << i;
-        // The technical lines stay through the next evaluation; Clear drops all.
-        lines.Evaluate(98, true, 70, 70, 180);
-        EXPECT_EQ(lines.HasAlarm(), *c.noData || *c.checkProbe);
+        EXPECT_EQ(lines.HasAlarm(), c.lines.size() > 1);
         lines.Clear();
         EXPECT_FALSE(lines.HasAlarm());
     }
+}
+
+TEST(AlarmLines, ComeInTheChosenLanguage)
+{
+    UiTextTable& table = LanguageTable();
+    const UiTextTable before = table;
+    table = DefaultUiTextTable();
+    table[10290] = L"SpO2 unter";
+    table[10293] = L"dieser Alarm verschwindet !";
+    AlarmConditions conditions;
+    conditions.active[static_cast<int>(AlarmKind::Spo2Low)] = true;
+    CAlarmLines lines("Warnung");
+    lines.Show(conditions, AlarmLimits{});
+    table = before;
+    ASSERT_EQ(lines.Count(), 4);
+    EXPECT_EQ(lines.Line(1), "SpO2 unter 70 !");
+    EXPECT_EQ(lines.Line(3), "dieser Alarm verschwindet !");
 }

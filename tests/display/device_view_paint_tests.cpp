@@ -59,8 +59,8 @@ TEST(DeviceView, MarkerLinesStartAtTheAlarmLimits)
     const int y180 = AxisY(area, DEFAULT_PULSE_LIMIT, 30, 255);
     EXPECT_GT(pulseDashes(y180), (area.right - area.left) / 3) << "pulse marker at 180";
     EXPECT_EQ(pulseDashes(area.top), 0) << "no pulse marker at 255";
-    EXPECT_EQ(chart.GetData().Marker(0), view->GetSpo2Limit());
-    EXPECT_EQ(chart.GetData().Marker(1), view->GetPulseLimit());
+    EXPECT_EQ(chart.GetData().Marker(0), view->GetAlarmLimits().spo2Low);
+    EXPECT_EQ(chart.GetData().Marker(1), view->GetAlarmLimits().pulseHigh);
 }
 
 TEST(DeviceView, AlarmBoxLetsTheChartShowThrough)
@@ -73,7 +73,7 @@ TEST(DeviceView, AlarmBoxLetsTheChartShowThrough)
     {
         const bool gap = i >= 100 && i < 300;
         device.Store(gap ? Reading{98, 120, 64, 5, 0, FRAME_FLAG3} : Reading{65, 120});
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
     }
     ASSERT_TRUE(view->HasAlarm());
     ASSERT_EQ(view->GetAlarmLines().Count(), 4);
@@ -136,7 +136,7 @@ TEST(DeviceView, AlarmBoxLetsTheChartShowThrough)
 
     // Without an alarm the box is gone at the next paint.
     device.Store(Reading{98, 120});
-    view->Update(nullptr, &device.ring);
+    device.Show(*view);
     view->Paint(*screen.DC(), true, false);
     view->GetTrendChart()->Draw(*chartCanvas.DC(), wxPoint(0, 0), false, false);
     EXPECT_EQ(FirstDifference(screen.Snapshot(), chartCanvas.Snapshot(),
@@ -153,11 +153,11 @@ TEST(DeviceView, UpdatesWithoutDcAdvanceEverythingAndPaintShowsIt)
     for (int i = 0; i < 30; ++i)
     {
         device.Store(Reading{i < 15 ? 98 : 60, 75 + i, 20 + 3 * i, i % 16, i % 2 ? FRAME_BEAT : 0});
-        drawn->Update(screen.DC(), &device.ring);
-        quiet->Update(nullptr, &device.ring);
+        device.Show(*drawn, screen.DC());
+        device.Show(*quiet);
         device.Frame(Reading{98, 75, 40 + 2 * i});
-        drawn->Update(screen.DC(), &device.ring);
-        quiet->Update(nullptr, &device.ring);
+        device.Show(*drawn, screen.DC());
+        device.Show(*quiet);
     }
     EXPECT_EQ(quiet->GetSpo2Text(), "60");
     EXPECT_EQ(quiet->GetPulseText(), "104");
@@ -212,8 +212,8 @@ TEST(DeviceView, LiveAreasReachTheScreenThroughTheCanvas)
             device.Store(reading);
         else
             device.Frame(reading);
-        const std::vector<wxRect> areas = viaCanvas->UpdateOnCanvas(device.ring);
-        direct->Update(a.DC(), &device.ring);
+        const std::vector<wxRect> areas = device.ShowOnCanvas(*viaCanvas);
+        device.Show(*direct, a.DC());
         for (const wxRect& r : areas)
             viaCanvas->PaintArea(*b.DC(), r);
         EXPECT_EQ(FirstDifference(b.Snapshot(), CanvasPicture(*viaCanvas, 480, 360), wxRect(0, 0, 480, 360)), "")
@@ -244,7 +244,7 @@ TEST(DeviceView, LiveAreasReachTheScreenThroughTheCanvas)
     // A paint brought on by anything else copies what the canvas holds: the
     // large heart of the last beat stays.
     device.Frame(Reading{66, 80, 30, 7, FRAME_BEAT});
-    for (const wxRect& r : viaCanvas->UpdateOnCanvas(device.ring))
+    for (const wxRect& r : device.ShowOnCanvas(*viaCanvas))
         viaCanvas->PaintArea(*b.DC(), r);
     EXPECT_EQ(FirstDifference(b.Snapshot(), CanvasPicture(*viaCanvas, 480, 360), wxRect(0, 0, 480, 360)), "");
 
@@ -272,7 +272,7 @@ TEST(DeviceView, LiveAreasKeepTheViewsOutline)
                 device.Store(reading);
             else
                 device.Frame(reading);
-            for (const wxRect& r : live->UpdateOnCanvas(device.ring))
+            for (const wxRect& r : device.ShowOnCanvas(*live))
                 live->PaintArea(*screen.DC(), r);
         }
         const int width = place.GetRight() + 10;
@@ -300,7 +300,7 @@ TEST(DeviceView, NewSizeOrActivationDrawsTheWholeViewAtTheNextPaint)
     auto reference = MakeView(wxRect(0, 0, 400, 300));
     for (CDeviceDisplay* v : {view.get(), reference.get()})
     {
-        v->Update(nullptr, &device.ring);
+        device.Show(*v);
         v->SetRect(wxRect(10, 10, 300, 240));
     }
     ElementCanvas got(320, 260);
@@ -315,14 +315,14 @@ TEST(DeviceView, NewSizeOrActivationDrawsTheWholeViewAtTheNextPaint)
     view->Paint(*hidden.DC(), true, true);
     view->PaintArea(*hidden.DC(), wxRect(0, 0, 320, 260));
     device.Store(Reading{60, 90});
-    EXPECT_TRUE(view->UpdateOnCanvas(device.ring).empty());
+    EXPECT_TRUE(device.ShowOnCanvas(*view).empty());
     EXPECT_EQ(view->PaintOnCanvas(true, true), wxRect());
     EXPECT_FALSE(AnyPixelNot(hidden.Snapshot(), wxRect(0, 0, 320, 260), MARKER));
     EXPECT_EQ(view->GetSpo2Text(), "60");
 
     // Shown again: the next paint brings the view up to date.
     view->SetActive(true);
-    reference->Update(nullptr, &device.ring);
+    device.Show(*reference);
     view->PaintArea(*got.DC(), wxRect(0, 0, 320, 260));
     reference->Paint(*expected.DC(), false, false);
     EXPECT_EQ(FirstDifference(got.Snapshot(), expected.Snapshot(), wxRect(0, 0, 320, 260)), "");
@@ -347,7 +347,7 @@ TEST(DeviceView, AlarmBoxOverASmallChartStaysInTheView)
         SCOPED_TRACE(c.what);
         auto view = MakeView(c.rect);
         ElementCanvas screen(260, 200);
-        view->Update(screen.DC(), &device.ring);
+        device.Show(*view, screen.DC());
         ASSERT_TRUE(view->HasAlarm());
         view->Paint(*screen.DC(), true, true);
         const wxImage image = screen.Snapshot();
@@ -362,7 +362,7 @@ TEST(DeviceView, AlarmBoxOverASmallChartStaysInTheView)
     }
     // Cut off at the top, the box keeps its left frame.
     auto view = MakeView(wxRect(20, 10, 400, 150));
-    view->Update(nullptr, &device.ring);
+    device.Show(*view);
     ElementCanvas screen(440, 170);
     view->Paint(*screen.DC(), true, true);
     const wxRect box = CAlarmBox::BoxRect(view->GetChartSize());
@@ -378,7 +378,7 @@ TEST(DeviceView, AlarmBoxReachingOverTheWaveIsWipedByTheNextFrame)
         device.Store(Reading{98, 200});
     auto view = MakeView(wxRect(0, 0, 400, 150));
     ElementCanvas screen(400, 150);
-    view->Update(screen.DC(), &device.ring);
+    device.Show(*view, screen.DC());
     ASSERT_TRUE(view->HasAlarm());
     view->Paint(*screen.DC(), true, true);
 
@@ -390,7 +390,7 @@ TEST(DeviceView, AlarmBoxReachingOverTheWaveIsWipedByTheNextFrame)
     ASSERT_NE(PixelAt(screen.Snapshot(), under.x, under.y), BLACK);
 
     device.Frame(Reading{98, 200});
-    view->Update(screen.DC(), &device.ring);
+    device.Show(*view, screen.DC());
     EXPECT_EQ(PixelAt(screen.Snapshot(), under.x, under.y), BLACK);
 }
 
@@ -430,7 +430,7 @@ TEST(DeviceView, LiveAreasArePaintedAtOnceThroughTheWindowsPaintHandler)
     Device device;
     device.Store(Reading{97, 80});
     window->painted.Clear();
-    for (const wxRect& r : view->UpdateOnCanvas(device.ring))
+    for (const wxRect& r : device.ShowOnCanvas(*view))
         window->RefreshRect(r, false);
     window->Update();
     // Synchronous: the areas were painted before Update returned.
@@ -452,9 +452,9 @@ TEST(DeviceView, RecordsStoredOnUndrawnFramesReachTheScreenWithTheNextDrawnFrame
 
     const Reading steady{98, 72, 40, 6};
     device.Store(steady);
-    live->Update(nullptr, &device.ring);
+    device.Show(*live);
     device.Frame(steady);
-    const std::vector<wxRect> areas = live->UpdateOnCanvas(device.ring);
+    const std::vector<wxRect> areas = device.ShowOnCanvas(*live);
     for (const wxRect& r : areas)
         live->PaintArea(*screen.DC(), r);
 
@@ -472,7 +472,7 @@ TEST(DeviceView, RecordsStoredOnUndrawnFramesReachTheScreenWithTheNextDrawnFrame
 
     // Once shown, a further unchanged frame draws only the wave's band.
     device.Frame(steady);
-    const std::vector<wxRect> band = live->UpdateOnCanvas(device.ring);
+    const std::vector<wxRect> band = device.ShowOnCanvas(*live);
     ASSERT_EQ(band.size(), 1u);
     EXPECT_TRUE(wxRect(0, 200, 300, 100).Contains(band[0]));
 }

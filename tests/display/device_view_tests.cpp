@@ -53,9 +53,9 @@ TEST(DeviceView, NumbersShowTheMeasuredValuesAndPlaceholdersForNoReading)
     for (const Reading& before : {Reading{98, 70}, Reading{98, 70, 64, 5, 0, FRAME_FLAG4}})
     {
         device.Store(before);
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
         device.Store(Reading{60, 70});
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
         EXPECT_EQ(view->GetSpo2Text(), "60");
         EXPECT_EQ(view->GetPulseText(), "70");
         EXPECT_TRUE(view->HasAlarm());
@@ -79,18 +79,18 @@ TEST(DeviceView, NumbersShowTheMeasuredValuesAndPlaceholdersForNoReading)
     {
         SCOPED_TRACE(c.what);
         device.Store(c.reading);
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
         EXPECT_EQ(view->GetSpo2Text(), "--");
         EXPECT_EQ(view->GetPulseText(), "---");
         device.Store(Reading{98, 71});
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
         EXPECT_EQ(view->GetSpo2Text(), "98");
         EXPECT_EQ(view->GetPulseText(), "71");
     }
 
     // Frames within a second change neither the numbers nor the trend.
     device.Frame(Reading{90, 100});
-    view->Update(nullptr, &device.ring);
+    device.Show(*view);
     EXPECT_EQ(view->GetSpo2Text(), "98");
     EXPECT_EQ(view->GetTrendFed(), device.ring.Count());
     EXPECT_EQ(view->GetTrendChart()->GetData().Series(0).ShownCount(), (int)device.ring.Count());
@@ -135,7 +135,7 @@ TEST(DeviceView, AlarmLinesFollowEachStoredRecord)
     {
         SCOPED_TRACE(c.what);
         device.Store(c.reading);
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
         const CAlarmLines& lines = view->GetAlarmLines();
         ASSERT_EQ(lines.Count(), (int)c.lines.size());
         for (int i = 0; i < lines.Count(); ++i)
@@ -146,12 +146,25 @@ TEST(DeviceView, AlarmLinesFollowEachStoredRecord)
 
         // Gone at the next record without the condition.
         device.Store(Reading{98, 70});
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
         EXPECT_FALSE(view->HasAlarm());
     }
 }
 
-TEST(DeviceView, AxisHitsSetTheAlarmLimits)
+namespace
+{
+// Sets limits from a hit as the frame does.
+void ApplyHit(CDeviceDisplay& view, AlarmLimits& limits, const ChartHit& hit)
+{
+    if (hit.kind == ChartHitKind::Spo2Limit)
+        limits.SetSpo2Low(hit.value);
+    else if (hit.kind == ChartHitKind::PulseLimit)
+        limits.SetPulseHigh(hit.value);
+    view.SetAlarmLimits(limits);
+}
+} // namespace
+
+TEST(DeviceView, AxisHitsPickLevelsAndTheMarkersShowTheToldLimits)
 {
     // Tall enough that a pixel of the pulse axis is finer than one beat per minute.
     const wxPoint origin(400, 280);
@@ -165,47 +178,38 @@ TEST(DeviceView, AxisHitsSetTheAlarmLimits)
     {
         const char* what;
         wxPoint p; // view coordinates
-        int code;
+        ChartHitKind kind;
+        int value;
         int spo2Limit;
         int pulseLimit;
     };
     const Case cases[] = {
-        {"left axis at 90", wxPoint(area.left - 5, y90), 90, 90, 180},
-        {"right axis at 120", wxPoint(area.right + 5, y120), 10120, 90, 120},
-        {"plot area", wxPoint((area.left + area.right) / 2, y90), 20001, 90, 120},
-        {"on the SpO2 number, beside the chart", wxPoint(350, 50), 0, 90, 120},
-        {"on the wave, below the chart", wxPoint(100, 400), 0, 90, 120},
-        {"left of the view at the height of 100 still counts", wxPoint(-30, area.top), 100, 100,
-         120},
-        {"top of the pulse axis: 254, the highest limit a pulse can pass",
-         wxPoint(area.right + 5, area.top), 10254, 100, 254},
-        {"right axis at 120 again", wxPoint(area.right + 5, y120), 10120, 100, 120},
+        {"left axis at 90", wxPoint(area.left - 5, y90), ChartHitKind::Spo2Limit, 90, 90, 180},
+        {"right axis at 120", wxPoint(area.right + 5, y120), ChartHitKind::PulseLimit, 120, 90, 120},
+        {"plot area", wxPoint((area.left + area.right) / 2, y90), ChartHitKind::Plot, 0, 90, 120},
+        {"on the SpO2 number, beside the chart", wxPoint(350, 50), ChartHitKind::None, 0, 90, 120},
+        {"on the wave, below the chart", wxPoint(100, 400), ChartHitKind::None, 0, 90, 120},
+        {"left of the view at the height of 100 still counts", wxPoint(-30, area.top), ChartHitKind::Spo2Limit,
+         100, 100, 120},
+        {"top of the pulse axis: 254, the highest limit a pulse can pass", wxPoint(area.right + 5, area.top),
+         ChartHitKind::PulseLimit, 255, 100, 254},
+        {"right axis at 120 again", wxPoint(area.right + 5, y120), ChartHitKind::PulseLimit, 120, 100, 120},
     };
+    AlarmLimits limits;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(view->HandleChartPoint(origin + c.p), c.code);
-        EXPECT_EQ(view->GetSpo2Limit(), c.spo2Limit);
-        EXPECT_EQ(view->GetPulseLimit(), c.pulseLimit);
+        const ChartHit hit = view->HandleChartPoint(origin + c.p);
+        EXPECT_EQ(hit.kind, c.kind);
+        EXPECT_EQ(hit.value, c.value);
+        EXPECT_EQ(view->GetTrendChart()->GetData().Marker(0), view->GetAlarmLimits().spo2Low)
+            << "a hit alone moves no marker line";
+        ApplyHit(*view, limits, hit);
+        EXPECT_EQ(limits.spo2Low, c.spo2Limit);
+        EXPECT_EQ(limits.pulseHigh, c.pulseLimit);
         EXPECT_EQ(view->GetTrendChart()->GetData().Marker(0), c.spo2Limit) << "SpO2 marker line";
         EXPECT_EQ(view->GetTrendChart()->GetData().Marker(1), c.pulseLimit) << "pulse marker line";
     }
-
-    // The alarms use the new limits.
-    Device device;
-    device.Store(Reading{98, 70});
-    device.Store(Reading{99, 121});
-    view->Update(nullptr, &device.ring);
-    ASSERT_EQ(view->GetAlarmLines().Count(), 5);
-    EXPECT_EQ(view->GetAlarmLines().Line(1), "Spo2 below 100 !");
-    EXPECT_EQ(view->GetAlarmLines().Line(2), "Heartbeat above 120 !");
-
-    // At the top of the axis the alarm still fires for the fastest pulse.
-    view->HandleChartPoint(origin + wxPoint(area.right + 5, area.top));
-    device.Store(Reading{100, 255});
-    view->Update(nullptr, &device.ring);
-    ASSERT_EQ(view->GetAlarmLines().Count(), 4);
-    EXPECT_EQ(view->GetAlarmLines().Line(1), "Heartbeat above 254 !");
 }
 
 TEST(DeviceView, LoadTrendFollowsTheNewestRecords)
@@ -239,11 +243,11 @@ TEST(DeviceView, LoadTrendFollowsTheNewestRecords)
 
     // The next live record lands at x = 8000, the one after scrolls by one.
     many.Store(Varied(8000));
-    view->Update(nullptr, &many.ring);
+    many.Show(*view);
     EXPECT_EQ(chart.GetData().Series(1).ShownCount(), 601);
     EXPECT_EQ(chart.GetXMin(), 7400);
     many.Store(Varied(8001));
-    view->Update(nullptr, &many.ring);
+    many.Show(*view);
     EXPECT_EQ(chart.GetXMin(), 7401);
     EXPECT_EQ(chart.GetData().Series(1).Shown(600), Varied(8001).pulse);
 
@@ -298,12 +302,15 @@ TEST(DeviceView, ResetStartsAFreshSessionAndKeepsTheLimits)
     Device device;
     auto view = MakeView(wxRect(0, 0, 400, 300));
     const PlotArea area = view->GetTrendChart()->GetData().Area();
-    ASSERT_EQ(view->HandleChartPoint(wxPoint(area.left - 5, YPicking(area, 90, 70, 100))), 90);
+    AlarmLimits limits;
+    const ChartHit hit = view->HandleChartPoint(wxPoint(area.left - 5, YPicking(area, 90, 70, 100)));
+    ASSERT_EQ(hit.value, 90);
+    ApplyHit(*view, limits, hit);
     view->LoadTrend(FormatSecondsLabel, 60, 10, device.ring, true, 0);
     for (int i = 0; i < 70; ++i)
     {
         device.Store(Reading{80, 190});
-        view->Update(nullptr, &device.ring);
+        device.Show(*view);
     }
     ASSERT_TRUE(view->HasAlarm());
     ASSERT_EQ(view->GetTrendChart()->GetXMin(), 9) << "70 records in a 60-second window";
@@ -318,17 +325,17 @@ TEST(DeviceView, ResetStartsAFreshSessionAndKeepsTheLimits)
     EXPECT_EQ(chart.GetData().Series(0).ShownCount(), 0);
     EXPECT_EQ(chart.GetXMin(), 0);
     EXPECT_EQ(chart.GetWindowLength(), 60);
-    EXPECT_EQ(view->GetSpo2Limit(), 90);
+    EXPECT_EQ(view->GetAlarmLimits().spo2Low, 90);
     EXPECT_EQ(chart.GetData().Marker(0), 90);
 
     // The next session's first record is taken at once.
     device.Store(Reading{99, 70});
-    view->Update(nullptr, &device.ring);
+    device.Show(*view);
     EXPECT_EQ(view->GetTrendFed(), 1u);
     EXPECT_EQ(view->GetSpo2Text(), "99");
     EXPECT_FALSE(view->HasAlarm());
     device.Store(Reading{89, 70});
-    view->Update(nullptr, &device.ring);
+    device.Show(*view);
     ASSERT_EQ(view->GetAlarmLines().Count(), 4);
     EXPECT_EQ(view->GetAlarmLines().Line(1), "Spo2 below 90 !");
 }

@@ -24,12 +24,13 @@ class AlarmRepeatTest : public MainFrameTest
 {
 protected:
     // Slot n live on a ring whose clock moves on at every look, so every
-    // frame is a stored record on which the view judges its alarm.
+    // frame is a stored record on which its alarms judge.
     void Live(int n)
     {
         auto clock = std::make_shared<int64_t>(1000);
         frame->Monitor().ReplaceRing(n, std::make_unique<CPacketRing>([clock] { return ++*clock; }));
         MakeLive(n, 3 + n);
+        frame->Session(n).Alarms().Start(frame->Alarms().Now());
     }
 
     // count frames of slot n, decoded as a reader thread's delivery would be.

@@ -200,7 +200,7 @@ TEST_F(CommandBarTest, SelectingALiveDeviceShowsItsPortAndNameAndEnablesCommands
     EXPECT_EQ(Hover(1016), "IDEVICE02_CONNECTEDSEL");
 
     // A name with an ampersand is shown as typed.
-    frame->Slot(1).person.SetName("Bo & Al");
+    frame->Session(1).person.SetName("Bo & Al");
     frame->UpdateCommandBar();
     EXPECT_EQ(LabelLines(Label()).back(), " Bo & Al");
 
@@ -228,7 +228,7 @@ TEST_F(CommandBarTest, TrendButtonsReloadTheChartWithTheirStepsAndFormatters)
     // The read-out cursor on a stored value: a reload would switch it off.
     const CTrendData& data = Chart(0).GetData();
     const wxPoint inPlot(data.CurveX(100), (data.Area().top + data.Area().bottom) / 2);
-    ASSERT_EQ(frame->Slot(0).view->HandleChartPoint(ViewRect(0).GetPosition() + inPlot), 20001);
+    ASSERT_EQ(frame->Slot(0).view->HandleChartPoint(ViewRect(0).GetPosition() + inPlot).kind, ChartHitKind::Plot);
     ASSERT_TRUE(Chart(0).GetData().CursorOn());
     Press(1023);
     EXPECT_TRUE(Chart(0).GetData().CursorOn()) << "the active length was loaded again";
@@ -315,15 +315,15 @@ TEST_F(CommandBarTest, InformationButtonEditsTheSelectedSessionsDetails)
                       Type(dlg, "WxEdit_Weight", "70");
                       ClickOk(dlg);
                   }));
-    EXPECT_EQ(frame->Slot(0).person.NameText(), "New Name");
-    EXPECT_EQ(frame->Slot(0).person.age, 42);
+    EXPECT_EQ(frame->Session(0).person.NameText(), "New Name");
+    EXPECT_EQ(frame->Session(0).person.age, 42);
     EXPECT_EQ(LabelLines(Label()).back(), " New Name");
 
     wxTEST_DIALOG(Press(ID_INFO_BUTTON), ExpectPersonDlg([](NewPersonDlg* dlg) {
                       Type(dlg, "WxEdit_NAME", "Dropped");
                       ClickCancel(dlg);
                   }));
-    EXPECT_EQ(frame->Slot(0).person.NameText(), "New Name");
+    EXPECT_EQ(frame->Session(0).person.NameText(), "New Name");
 }
 
 // A device in alarm shows it on its button, also while another device's view
@@ -370,8 +370,8 @@ TEST_F(CommandBarTest, InformationDialogGoesWithTheSessionItWasOpenedFor)
                   }));
     SetSessionDataDirectory("");
     EXPECT_EQ(frame->Monitor().State(0), SlotState::Idle);
-    EXPECT_EQ(frame->Slot(0).person.NameText(), "") << "the idle slot took the old dialog's details";
-    EXPECT_EQ(frame->Slot(0).person.age, 0);
+    EXPECT_EQ(frame->Session(0).person.NameText(), "") << "the idle slot took the old dialog's details";
+    EXPECT_EQ(frame->Session(0).person.age, 0);
     const std::string spo = ReadFileBytes(data.File("alice.spo"));
     ASSERT_GE(spo.size(), 664u);
     EXPECT_EQ(PersonInfoFromBytes(reinterpret_cast<const uint8_t*>(spo.data())).NameText(), "Alice");

@@ -146,7 +146,7 @@ TEST_F(DeviceSessions, UnplugAsksAboutSavingThenTheSlotIsIdleAndItsViewEmpty)
     ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4); }));
     // A stored record: closing the session asks about saving it.
     ASSERT_TRUE(WaitFor([&] { return frame->Slot(0).view->GetTrendFed() > 0; }, 3000));
-    frame->Slot(0).person.SetName("Dee");
+    frame->Session(0).person.SetName("Dee");
 
     sims[0].Stop();
     wxString noteDuringQuestion;
@@ -157,7 +157,7 @@ TEST_F(DeviceSessions, UnplugAsksAboutSavingThenTheSlotIsIdleAndItsViewEmpty)
     EXPECT_EQ("", frame->Slot(0).view->GetNote()) << "the note outlived the question";
     EXPECT_EQ(0u, frame->Monitor().Ring(0).Count());
     EXPECT_EQ(0u, frame->Slot(0).view->GetTrendFed());
-    EXPECT_EQ("", frame->Slot(0).person.NameText());
+    EXPECT_EQ("", frame->Session(0).person.NameText());
     EXPECT_TRUE(IsLiveOn(1, 4));
     EXPECT_TRUE(frame->IsDetectionEnabled());
 }
@@ -195,7 +195,7 @@ TEST_F(DeviceSessions, DetectionAndOtherDevicesGoOnWhileTheSaveQuestionIsOpen)
             const CDeviceDisplay& view = *frame->Slot(1).view;
             secondShownEnded = view.GetNote() == "Session ended, not saved yet" && view.GetSpo2Text() == "--" &&
                                !view.HasAlarm();
-            secondAlarmsStopped = !frame->Alarms().Device(1).IsRunning();
+            secondAlarmsStopped = !frame->Session(1).Alarms().IsRunning();
             inFirst = false;
         }).Describe("save question of slot 1"),
         CancelSaveAfter([&] {
@@ -234,7 +234,7 @@ TEST_F(DeviceSessions, EveryFrameReachesTheCanvasAndOnlyMarksItsAreasDirty)
 {
     MakeFrame(false);
     // Every frame decoded here falls into a second of its own, so each is a
-    // stored record on which the view judges the alarm. The handlers stay
+    // stored record on which the slot's alarms judge. The handlers stay
     // bound until the frame is gone, after this body has returned, so what
     // they write lives on the heap and not on this stack.
     struct Seen
@@ -245,6 +245,7 @@ TEST_F(DeviceSessions, EveryFrameReachesTheCanvasAndOnlyMarksItsAreasDirty)
     const auto seen = std::make_shared<Seen>();
     frame->Monitor().ReplaceRing(0, std::make_unique<CPacketRing>([seen] { return ++seen->now; }));
     frame->SetSlotState(0, SlotState::Live);
+    frame->Session(0).Alarms().Start(frame->Alarms().Now());
     frame->Bind(wxEVT_PAINT, [seen](wxPaintEvent& e) {
         ++seen->paints;
         e.Skip();
@@ -411,7 +412,7 @@ TEST_F(DeviceSessions, DeletedJournalComesBackWholeAndIsNoticed)
         << frame->NoticeLine();
     EXPECT_TRUE(frame->NoticeLine().Contains(path));
 
-    ASSERT_TRUE(frame->Slot(0).recording.Sync());
+    ASSERT_TRUE(frame->Session(0).recording.Sync());
     const std::vector<JournalInfo> found = FindJournals(SessionDataDirectory());
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].recordCount, frame->Monitor().Ring(0).Count());

@@ -103,7 +103,7 @@ protected:
     // Slot n with a running session on COM<port>.
     void MakeLive(int n, int port, const wxString& name = "")
     {
-        frame->Slot(n).person.SetName(name);
+        frame->Session(n).person.SetName(name);
         frame->Monitor().SetState(n, SlotState::Live, port);
     }
 

@@ -419,7 +419,7 @@ TEST_F(RecordingFrameTest, MarksAreDrawnListedAndJumpedTo)
     EXPECT_EQ(frame->MarkList().GetCount(), 2u);
     const wxString first = frame->MarkList().GetString(0);
     EXPECT_TRUE(first.StartsWith("22:05:00")) << first;
-    EXPECT_NE(first.Find(LangText(10290)), wxNOT_FOUND) << first;
+    EXPECT_NE(first.Find(LangText(10294)), wxNOT_FOUND) << first;
     EXPECT_NE(first.Find("30 "), wxNOT_FOUND) << first;
     EXPECT_TRUE(first.EndsWith("90 %")) << first;
 
@@ -447,7 +447,7 @@ TEST_F(RecordingFrameTest, MarksAreDrawnListedAndJumpedTo)
     frame->SetAlarmSpans({{1200, 1230, SPAN_ALARM}});
     ASSERT_EQ(frame->MarkList().GetCount(), 3u);
     EXPECT_EQ(frame->Marks()[2].span.kind, SPAN_ALARM);
-    EXPECT_NE(frame->MarkList().GetString(2).Find(LangText(10292)), wxNOT_FOUND);
+    EXPECT_NE(frame->MarkList().GetString(2).Find(LangText(10296)), wxNOT_FOUND);
     frame->ShowWindow(WHOLE_RECORDING, 0);
     EXPECT_TRUE(IsColour(ChartImage(chart), CurvePointX(area, 1215, chart.GetData().Span()), belowTop,
                          style.span[SPAN_ALARM]));

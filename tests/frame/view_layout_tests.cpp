@@ -256,9 +256,9 @@ TEST_F(ViewLayoutTest, RightButtonPlacesTheCursorOfTheViewUnderIt)
     Mouse(wxEVT_MOTION, PlotPoint(1, 150), false, true);
     EXPECT_EQ(Data(1).CursorIndex(), IndexAt(1, PlotPoint(1, 150)));
     // ... but not onto the axis beside it.
-    const int limit = frame->Slot(1).view->GetSpo2Limit();
+    const int limit = frame->Session(1).Limits().spo2Low;
     Mouse(wxEVT_MOTION, AxisPoint(1, 0), false, true);
-    EXPECT_EQ(frame->Slot(1).view->GetSpo2Limit(), limit);
+    EXPECT_EQ(frame->Session(1).Limits().spo2Low, limit);
     EXPECT_EQ(Data(1).CursorIndex(), IndexAt(1, PlotPoint(1, 150)));
     // A motion without the right button forgets where it went down.
     Mouse(wxEVT_MOTION, PlotPoint(1, 60));
@@ -267,10 +267,10 @@ TEST_F(ViewLayoutTest, RightButtonPlacesTheCursorOfTheViewUnderIt)
 
     // Begun on the axis, a right drag sets the alarm limit and stays there.
     Mouse(wxEVT_RIGHT_DOWN, AxisPoint(1, 0), false, true);
-    const int first = frame->Slot(1).view->GetSpo2Limit();
+    const int first = frame->Session(1).Limits().spo2Low;
     EXPECT_NE(first, limit);
     Mouse(wxEVT_MOTION, AxisPoint(1, -40), false, true);
-    EXPECT_GT(frame->Slot(1).view->GetSpo2Limit(), first);
+    EXPECT_GT(frame->Session(1).Limits().spo2Low, first);
     Mouse(wxEVT_MOTION, PlotPoint(1, 30), false, true);
     EXPECT_EQ(Data(1).CursorIndex(), IndexAt(1, PlotPoint(1, 150)));
 }
@@ -311,8 +311,8 @@ TEST_F(ViewLayoutTest, SessionInformationOfTheSelectedSlot)
 {
     FillRing(1, 61);
     MakeLive(1, 4, "Ann");
-    frame->Slot(1).person.sex = 2;
-    frame->Slot(1).person.SetComments("a\nb");
+    frame->Session(1).person.sex = 2;
+    frame->Session(1).person.SetComments("a\nb");
     frame->SelectDevice(1);
 
     const wxFont before(9, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_BOLD);
@@ -326,7 +326,7 @@ TEST_F(ViewLayoutTest, SessionInformationOfTheSelectedSlot)
         EXPECT_TRUE(dc.GetFont() == before);
     }
     // The record count and start time were brought up to date first.
-    const PersonInfo& person = frame->Slot(1).person;
+    const PersonInfo& person = frame->Session(1).person;
     EXPECT_EQ(person.recordCount, 61u);
     EXPECT_FALSE(person.StartTimeText().empty());
     const std::array<wxString, 3> lines = SessionInfoLines(person);

@@ -123,25 +123,32 @@ TEST(SessionRecovery, EachLeftSessionIsOfferedAndSaved)
 // A kill during the save's rename leaves the journal, the session file
 // already in place and the table still under its temporary name: the
 // session is offered again (under a new name, as the old one is taken),
-// and the temporary files go.
+// and the temporary files go. The temporary file is known as the journal's
+// by its start, also when a run under another locale wrote that start.
 TEST(SessionRecovery, KillDuringTheSaveOffersTheSessionAgain)
 {
-    TempDir tmp;
-    const std::string data = tmp.File("Data");
-    const auto sent = LeaveJournal(data, 2, START, PersonInfo(), 4);
-    JournalInfo journal = FindJournals(data).at(0);
-    PersonInfo header;
-    header.SetStartTime(StartText(START));
-    ASSERT_TRUE(WriteSessionFiles(data, "half", header, JournalRecords(journal)).ok);
-    ASSERT_EQ(std::rename((data + "/half.csv").c_str(), (data + "/.spo2-save-1-1.tmp").c_str()), 0);
-    ASSERT_EQ(std::rename((data + "/half.spo").c_str(), (data + "/.spo2-save-1-2.tmp").c_str()), 0);
-    ASSERT_TRUE(WriteFileBytes(data + "/half.spo", ReadFileBytes(data + "/.spo2-save-1-2.tmp")));
+    const wxString startForms[] = {StartText(START),
+                                   wxDateTime(static_cast<time_t>(START)).Format("%a %d %b %Y %H:%M:%S")};
+    for (const wxString& startText : startForms)
+    {
+        SCOPED_TRACE(startText.ToStdString());
+        TempDir tmp;
+        const std::string data = tmp.File("Data");
+        const auto sent = LeaveJournal(data, 2, START, PersonInfo(), 4);
+        JournalInfo journal = FindJournals(data).at(0);
+        PersonInfo header;
+        header.SetStartTime(startText);
+        ASSERT_TRUE(WriteSessionFiles(data, "half", header, JournalRecords(journal)).ok);
+        ASSERT_EQ(std::rename((data + "/half.csv").c_str(), (data + "/.spo2-save-1-1.tmp").c_str()), 0);
+        ASSERT_EQ(std::rename((data + "/half.spo").c_str(), (data + "/.spo2-save-1-2.tmp").c_str()), 0);
+        ASSERT_TRUE(WriteFileBytes(data + "/half.spo", ReadFileBytes(data + "/.spo2-save-1-2.tmp")));
 
-    wxTEST_DIALOG(OfferLeftSessions(nullptr, data),
-                  SaveAs(wxString(LangText(10231)) + " COM2, " + StartText(START), "", "again"));
-    EXPECT_EQ(ReadFileBytes(data + "/again.spo").substr(664), Bytes(sent));
-    EXPECT_EQ(ListDirectory(data), "again.csv again.spo half.spo");
-    EXPECT_EQ(ListDirectory(data + "/.journal"), "");
+        wxTEST_DIALOG(OfferLeftSessions(nullptr, data),
+                      SaveAs(wxString(LangText(10231)) + " COM2, " + StartText(START), "", "again"));
+        EXPECT_EQ(ReadFileBytes(data + "/again.spo").substr(664), Bytes(sent));
+        EXPECT_EQ(ListDirectory(data), "again.csv again.spo half.spo");
+        EXPECT_EQ(ListDirectory(data + "/.journal"), "");
+    }
 }
 
 // Without a journal (it could not be written), a complete temporary session

@@ -32,7 +32,12 @@ protected:
     bool RunFlow()
     {
         if (!ended)
-            ended = std::make_unique<EndedDeviceSession>(0, 1, std::move(ownedRing), std::move(recording), person);
+        {
+            auto session = std::make_unique<DeviceSession>(0);
+            session->recording = std::move(recording);
+            session->person = person;
+            ended = std::make_unique<EndedDeviceSession>(1, std::move(ownedRing), std::move(session));
+        }
         ended->Person() = person;
         const bool saved = SessionSaveFlow(nullptr, *ended, tmp.File("Data")).Run();
         person = ended->Person();
@@ -294,14 +299,14 @@ TEST_F(SessionSave, ClosingASlotSavesBeforeTheRingIsCleared)
         frame->Monitor().PushBytes(0, frame5, 5);
         frame->Monitor().DrainSlot(0);
     }
-    frame->Slot(0).person.SetName("Cy");
+    frame->Session(0).person.SetName("Cy");
     wxTEST_DIALOG((frame->CloseSlot(0), WaitFor([frame] { return !frame->Questions().IsBusy(); })),
                   SaveAs("closed"));
 
     EXPECT_EQ(ReadFileBytes(DataFile("closed.spo")).size(), 679u);
     EXPECT_EQ(frame->Monitor().Ring(0).Count(), 0u);
-    EXPECT_EQ(frame->Slot(0).person.NameText(), "");
-    EXPECT_EQ(frame->Slot(0).person.headerSize, 664);
+    EXPECT_EQ(frame->Session(0).person.NameText(), "");
+    EXPECT_EQ(frame->Session(0).person.headerSize, 664);
     EXPECT_EQ(frame->Monitor().State(0), SlotState::Idle);
     frame->Destroy();
     WaitFor([] { return wxPendingDelete.empty(); }, 2000);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <wx/string.h>
+
+#include "alarm/alarm_center.h"
+#include "device/device_monitor.h"
+#include "network/alarm_event_feed.h"
+#include "network/network_link.h"
+#include "session/device_session.h"
+
+// The monitor without a window (a bedside box): detection, the sessions
+// with their journals, the alarms with sound and, when a link is given,
+// publishing. With nobody to ask, an ended session is saved at once under a
+// name made from its port and start ("COM3 2026-12-14 21-47-20"), numbered
+// when that name is taken.
+//
+// Thread rules: GUI thread (the main loop's) only, as the device monitor's
+// observer.
+class HeadlessMonitor : public DeviceMonitorObserver
+{
+public:
+    // link may be null (no [Network] section).
+    HeadlessMonitor(const wxString& dataDir, std::unique_ptr<AlarmCenter> alarms, PostToUi post,
+                    std::unique_ptr<NetworkLink> link);
+    ~HeadlessMonitor() override;
+
+    void Start() { m_monitor.SetDetection(true); }
+    // Regularly (every 250 ms or faster): the alarms' time and the link.
+    void Tick();
+    // Ends every session, each saved, and closes the link cleanly.
+    void Stop();
+    // The process ends unasked: journals are kept for the next start.
+    void StopKeepingJournals();
+
+    DeviceMonitor& Monitor() { return m_monitor; }
+    const AlarmCenter& Alarms() const { return *m_alarms; }
+    // The files saved so far (full .spo paths).
+    const std::vector<wxString>& Saved() const { return m_saved; }
+
+    void OnSessionStarted(int slot, const CPacketRing& ring, int port) override;
+    void OnSlotChanged(int) override {}
+    void OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored) override;
+    void OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port) override;
+    void OnConnectFailed(int port) override;
+
+private:
+    void PublishAlarms(int slot);
+    DeviceDescription Describe(int slot, int port) const;
+
+    wxString m_dataDir;
+    std::unique_ptr<AlarmCenter> m_alarms;
+    std::unique_ptr<NetworkLink> m_link;
+    std::array<std::unique_ptr<DeviceSession>, SLOT_COUNT> m_sessions;
+    std::array<AlarmEventFeed, SLOT_COUNT> m_alarmFeeds;
+    std::array<int64_t, SLOT_COUNT> m_sessionStart{};
+    std::vector<wxString> m_saved;
+    // Last member: destroyed first, so its threads end while the rest is whole.
+    DeviceMonitor m_monitor;
+};
+
+// The name an unattended save gives a session: port and start, no
+// characters a file name cannot hold.
+wxString UnattendedSessionName(int port, int64_t start);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "alarm/alarm_clock.h"
+#include "alarm/alarm_limits.h"
+#include "alarm/device_alarms.h"
+#include "device/packet_ring.h"
+#include "session/person_info.h"
+#include "session/session_recording.h"
+
+// One device's session without a window: the patient details, the journal,
+// the device's alarms and the limits they are judged against. Its records
+// are in the ring the device monitor decodes the slot's frames into; the
+// monitor hands that ring over when the session ends.
+//
+// The slot's next session takes over the limits, so a level the user set
+// stays from one session to the next.
+//
+// Thread rules: GUI thread only (the thread that feeds the ring). Nothing
+// here waits for the disk (see SessionRecording).
+class DeviceSession
+{
+public:
+    explicit DeviceSession(int slot, const AlarmLimits& limits = AlarmLimits());
+
+    // The port opened: the journal goes into journalDir with the first
+    // record; the alarms' detection times count from now.
+    void Begin(const wxString& journalDir, int port, const AlarmInstant& now);
+    // A frame was decoded into ring; recordStored: it stored a record. The
+    // alarms judge the frame, and a stored record against the limits; the
+    // record goes to the journal (on its own thread).
+    void OnFrame(const CPacketRing& ring, bool recordStored, const AlarmInstant& now);
+    // Regularly (at least once a second): the technical alarms.
+    void Tick(const AlarmInstant& now) { alarms.Tick(now); }
+    // The session ended: every alarm ends, so its log is complete.
+    void End(const AlarmInstant& now) { alarms.Stop(now); }
+
+    int Slot() const { return slot; }
+    const DeviceAlarms& Alarms() const { return alarms; }
+    DeviceAlarms& Alarms() { return alarms; }
+    const AlarmLimits& Limits() const { return limits; }
+    // Judged from the next stored record on.
+    void SetLimits(const AlarmLimits& to) { limits = to; }
+
+    PersonInfo person;
+    SessionRecording recording;
+
+private:
+    int slot;
+    DeviceAlarms alarms;
+    AlarmLimits limits;
+};
