@@ -142,5 +142,5 @@ void SPO2Frm::TakePersonInfo(int n, const NewPersonDlg& dlg)
 
 void SPO2Frm::RefreshSessionHeader(int n)
 {
-    FillSessionHeader(Slot(n).person, monitor->Ring(n));
+    FillSessionHeader(Slot(n).person, monitor->Ring(n), Slot(n).recording);
 }
