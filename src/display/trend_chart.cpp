@@ -158,7 +158,7 @@ void CTrendChart::Render(bool background, bool rebuild)
     {
         m_surfaceDC->Blit(0, 0, m_size.x, m_size.y, m_cacheDC, 0, 0, wxCOPY);
     }
-    if (m_data.CursorOn())
+    if (m_data.CursorOn() && !m_printing)
         DrawCursor();
     DrawMarkers();
 }
@@ -186,9 +186,14 @@ int CTrendChart::AxisZone(const wxPoint& point) const
 
 void CTrendChart::DrawForPrint(wxDC& dc, const wxPoint& point, bool colour)
 {
+    // The read-out cursor belongs to the screen: it would print over the
+    // axis titles.
+    m_printing = true;
     if (colour)
     {
         Draw(dc, point, true, true);
+        m_printing = false;
+        Render(true, false);
         return;
     }
 
@@ -213,6 +218,7 @@ void CTrendChart::DrawForPrint(wxDC& dc, const wxPoint& point, bool colour)
 
     dc.Blit(point.x, point.y, m_size.x, m_size.y, m_surfaceDC, 0, 0, wxCOPY);
     // Back to the screen picture, and the cache with it.
+    m_printing = false;
     Render(true, true);
 }
 

@@ -120,6 +120,7 @@ private:
     CTrendData m_data;
     // Series drawn with dashes (the pulse in a black-and-white print).
     bool m_dashedSeries[2] = {false, false};
+    bool m_printing = false;  // composing a print copy: no read-out cursor
     wxFont m_axisFont;
     wxFont m_readoutFont;
 };

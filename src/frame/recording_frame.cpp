@@ -31,6 +31,7 @@ const wxColour PULSE_COLOUR(255, 255, 0);
 const wxColour TEXT_COLOUR(255, 255, 255);
 constexpr int TEXT_NOT_REGULAR_FILE = 10272;
 constexpr int TEXT_IS_THE_RECORDING = 10274;
+constexpr int TEXT_PRINT_WHOLE = 10295;
 
 struct WindowButton
 {
@@ -112,6 +113,7 @@ wxBEGIN_EVENT_TABLE(RecordingFrame, wxFrame)
     EVT_BUTTON(RecordingFrame::ID_EARLIER, RecordingFrame::OnScrollButton)
     EVT_BUTTON(RecordingFrame::ID_LATER, RecordingFrame::OnScrollButton)
     EVT_BUTTON(RecordingFrame::ID_PRINT, RecordingFrame::OnPrint)
+    EVT_BUTTON(RecordingFrame::ID_PRINT_WHOLE, RecordingFrame::OnPrint)
     EVT_BUTTON(RecordingFrame::ID_EXPORT, RecordingFrame::OnExport)
 wxEND_EVENT_TABLE()
 
@@ -130,6 +132,7 @@ RecordingFrame::RecordingFrame(wxWindow* parent, const wxString& path, const Per
     buttons->Add(new wxButton(panel, ID_EARLIER, "<", wxDefaultPosition, wxSize(40, -1)), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(panel, ID_LATER, ">", wxDefaultPosition, wxSize(40, -1)), 0, wxRIGHT, 16);
     buttons->Add(new wxButton(panel, ID_PRINT, wxString()), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(panel, ID_PRINT_WHOLE, wxString()), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(panel, ID_EXPORT, wxString()), 0);
 
     m_chartPanel = new RecordingChartPanel(panel);
@@ -157,6 +160,7 @@ void RecordingFrame::RefreshTexts()
     tip(ID_LATER, 10194);
     label(ID_PRINT, 10206);
     tip(ID_PRINT, 10149);
+    label(ID_PRINT_WHOLE, TEXT_PRINT_WHOLE);
     label(ID_EXPORT, 10191);
     m_details->SetLabel(DetailsText());
     m_details->Wrap(880);
@@ -225,16 +229,9 @@ void RecordingFrame::DrawPrintChart(wxDC& dc, bool colour)
     m_chartPanel->Chart().DrawForPrint(dc, wxPoint(0, 0), colour);
 }
 
-void RecordingFrame::DrawSessionInfo(wxDC& dc)
+void RecordingFrame::DrawSessionInfo(wxDC& dc, int width)
 {
-    wxDCFontChanger font(dc, wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-    const int x = 100;
-    const int y = 10;
-    const int step = dc.GetTextExtent("Imn").y;
-    const std::array<wxString, 3> lines = SessionInfoLines(m_person);
-    for (int i = 0; i < 3; ++i)
-        dc.DrawText(lines[i], x, y + i * step);
-    dc.DrawText(FiguresSummaryLine(m_figures), x, y + 3 * step);
+    DrawSessionBlock(dc, SessionInfoLines(m_person), FiguresSummaryLine(m_figures), width);
 }
 
 void RecordingFrame::OnWindowButton(wxCommandEvent& event)
@@ -252,10 +249,25 @@ void RecordingFrame::OnScrollButton(wxCommandEvent& event)
     Scroll(event.GetId() == ID_EARLIER ? -1 : 1);
 }
 
-void RecordingFrame::OnPrint(wxCommandEvent&)
+void RecordingFrame::PrintRecording(bool whole)
 {
-    if (m_print)
+    if (!m_print)
+        return;
+    if (!whole || m_choice == WHOLE_RECORDING)
+    {
         PrintTrendChart(this, *this, m_print);
+        return;
+    }
+    const int choice = m_choice;
+    const int start = m_start;
+    ShowWindow(WHOLE_RECORDING, 0);
+    PrintTrendChart(this, *this, m_print);
+    ShowWindow(choice, start);
+}
+
+void RecordingFrame::OnPrint(wxCommandEvent& event)
+{
+    PrintRecording(event.GetId() == ID_PRINT_WHOLE);
 }
 
 void RecordingFrame::OnExport(wxCommandEvent&)

@@ -57,6 +57,7 @@ public:
         ID_LATER,
         ID_PRINT,
         ID_EXPORT,
+        ID_PRINT_WHOLE,
     };
 
     // path: the session file the records came from (for the title and the
@@ -82,6 +83,10 @@ public:
     // The text shown under the chart: details, then the figures.
     wxString DetailsText() const;
 
+    // Prints the shown window, or the whole recording (the shown window
+    // comes back afterwards).
+    void PrintRecording(bool whole);
+
     // Writes the recording as EDF+ to path; false with the reason. A file
     // there is replaced (the file dialog has asked), but never the
     // recording itself nor anything but a regular file.
@@ -90,7 +95,7 @@ public:
     // PrintSource: the chart and the session lines of this recording.
     wxSize GetPrintChartSize() override;
     void DrawPrintChart(wxDC& dc, bool colour) override;
-    void DrawSessionInfo(wxDC& dc) override;
+    void DrawSessionInfo(wxDC& dc, int width) override;
 
 private:
     void OnWindowButton(wxCommandEvent& event);

@@ -172,18 +172,10 @@ void SPO2Frm::DrawPrintChart(wxDC& dc, bool colour)
     Slot(GetViewMode()).view->PrintChart(dc, colour);
 }
 
-void SPO2Frm::DrawSessionInfo(wxDC& dc)
+void SPO2Frm::DrawSessionInfo(wxDC& dc, int width)
 {
     const int s = selectedDevice;
-    wxDCFontChanger font(dc, wxFont(wxFontInfo(12).Family(wxFONTFAMILY_DEFAULT)));
-    const int x = 100;
-    const int y = 10;
-    const int step = dc.GetTextExtent("Imn").y;
-
     RefreshSessionHeader(s);
-    const std::array<wxString, 3> lines = SessionInfoLines(Slot(s).person);
-    for (int i = 0; i < 3; ++i)
-        dc.DrawText(lines[i], x, y + i * step);
     const RecordingFigures figures = ComputeRecordingFigures(HeldRecords(monitor->Ring(s)));
-    dc.DrawText(FiguresSummaryLine(figures), x, y + 3 * step);
+    DrawSessionBlock(dc, SessionInfoLines(Slot(s).person), FiguresSummaryLine(figures), width);
 }

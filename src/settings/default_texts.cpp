@@ -297,7 +297,7 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10292
     nullptr, // 10293
     nullptr, // 10294
-    nullptr, // 10295
+    L"Print all", // 10295
     nullptr, // 10296
     nullptr, // 10297
     nullptr, // 10298
