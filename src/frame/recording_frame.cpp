@@ -32,6 +32,11 @@ const wxColour TEXT_COLOUR(255, 255, 255);
 constexpr int TEXT_NOT_REGULAR_FILE = 10272;
 constexpr int TEXT_IS_THE_RECORDING = 10274;
 constexpr int TEXT_PRINT_WHOLE = 10295;
+constexpr int TEXT_EXPORT_WRITTEN = 10296;
+
+// The folder of the last EDF+ export of this run: the next export's file
+// dialog opens there.
+wxString g_exportDirectory;
 
 struct WindowButton
 {
@@ -272,15 +277,35 @@ void RecordingFrame::OnPrint(wxCommandEvent& event)
 
 void RecordingFrame::OnExport(wxCommandEvent&)
 {
+    ExportWithDialog();
+}
+
+void RecordingFrame::ExportWithDialog()
+{
     const wxFileName source(m_path);
-    wxFileDialog dlg(this, LangText(10191), source.GetPath(), source.GetName() + ".edf",
+    const wxString folder = g_exportDirectory.empty() ? source.GetPath() : g_exportDirectory;
+    wxFileDialog dlg(this, LangText(10191), folder, source.GetName() + ".edf",
                      FilterLabel(10199) + " (*.edf)|*.edf", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK)
-        return;
+    if (dlg.ShowModal() == wxID_OK)
+        ExportAndTell(dlg.GetPath());
+}
+
+bool RecordingFrame::ExportAndTell(const wxString& path)
+{
     wxString error;
-    if (!ExportEdf(dlg.GetPath(), &error))
-        wxMessageBox(wxString(LangText(10197)) + "\n" + dlg.GetPath() + ": " + error, "Message",
-                     wxOK | wxCENTRE);
+    if (!ExportEdf(path, &error))
+    {
+        wxMessageBox(wxString(LangText(10197)) + "\n" + path + ": " + error, "Message", wxOK | wxCENTRE);
+        return false;
+    }
+    g_exportDirectory = wxFileName(path).GetPath();
+    wxMessageBox(wxString(LangText(TEXT_EXPORT_WRITTEN)) + "\n" + path, "Message", wxOK | wxCENTRE);
+    return true;
+}
+
+wxString RecordingFrame::ExportDirectory()
+{
+    return g_exportDirectory;
 }
 
 RecordingFrame* OpenRecordingWindow(wxWindow* parent, const wxString& path, PrintDefaults* print)

@@ -92,6 +92,15 @@ public:
     // recording itself nor anything but a regular file.
     bool ExportEdf(const wxString& path, wxString* error) const;
 
+    // "Export EDF+…": asks for the file (in the folder of the last export
+    // of this run, else the recording's), writes it and says where, or why not.
+    void ExportWithDialog();
+    // Writes the file at path and says where it is, or why it is not; the
+    // next export's dialog opens in its folder. True when written.
+    bool ExportAndTell(const wxString& path);
+    // The folder the next export's dialog opens in; "" before the first export.
+    static wxString ExportDirectory();
+
     // PrintSource: the chart and the session lines of this recording.
     wxSize GetPrintChartSize() override;
     void DrawPrintChart(wxDC& dc, bool colour) override;

@@ -298,7 +298,7 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10293
     nullptr, // 10294
     L"Print all", // 10295
-    nullptr, // 10296
+    L"The EDF+ file was written:", // 10296
     nullptr, // 10297
     nullptr, // 10298
     nullptr, // 10299

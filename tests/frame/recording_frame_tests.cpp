@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../session/dialog_driver.h"
+
 #include <wx/dcmemory.h>
 #include <wx/testing.h>
 
@@ -170,6 +172,27 @@ TEST_F(RecordingFrameTest, ExportWritesWhatTheCommandLineWrites)
 
 // The file dialog has asked before a file is replaced; the recording itself
 // (through any link) and what is no regular file are still never written.
+// The export says where it wrote the file, and the next export's dialog
+// opens in that folder.
+TEST_F(RecordingFrameTest, ExportSaysWhereItWroteAndRemembersTheFolder)
+{
+    const std::string spo = dir.File("ann.spo");
+    ASSERT_TRUE(WriteFileBytes(spo, SessionFile(TwoHours(), "Ann")));
+    RecordingFrame* frame = OpenRecordingWindow(nullptr, spo);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(mkdir(dir.File("exports").c_str(), 0700), 0);
+    const wxString target = wxString::FromUTF8(dir.File("exports/ann.edf"));
+
+    bool written = false;
+    wxTEST_DIALOG(written = frame->ExportAndTell(target),
+                  ExpectMessageThat([&](const wxString& text) {
+                      EXPECT_EQ(text.utf8_string(), ("The EDF+ file was written:\n" + target).utf8_string());
+                  }, wxID_OK));
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(wxFileExists(target));
+    EXPECT_EQ(RecordingFrame::ExportDirectory(), wxString::FromUTF8(dir.File("exports")));
+}
+
 TEST_F(RecordingFrameTest, ExportNeverWritesOverTheRecordingOrAFifo)
 {
     const std::string recording = SessionFile(TwoHours(), "Ann");
