@@ -257,8 +257,8 @@ void CTrendChart::DrawForPrint(wxDC& dc, const wxPoint& point, const TrendChartS
     DrawCurves(imageDC, style);
     DrawTimeAxis(imageDC, style);
     DrawValueAxes(imageDC, style);
-    if (m_data.CursorOn())
-        DrawCursor(imageDC, style);
+    // The read-out cursor belongs to the screen: on paper it would lie over
+    // the axis titles.
     DrawMarkers(imageDC, style);
     dc.Blit(point.x, point.y, m_size.x, m_size.y, &imageDC, 0, 0, wxCOPY);
 }

@@ -7,10 +7,9 @@ namespace
 {
 wxString Seconds(std::size_t seconds)
 {
-    // SessionDurationText counts the span of n records, n - 1 seconds, and
-    // ends a time below a minute with a full stop, which a list of figures
-    // does not want.
-    wxString text = SessionDurationText(static_cast<uint32_t>(seconds + 1));
+    // SessionDurationText ends a time below a minute with a full stop, which
+    // a list of figures does not want.
+    wxString text = SessionDurationText(static_cast<uint32_t>(seconds));
     if (text.EndsWith("."))
         text.RemoveLast();
     return text;

@@ -23,7 +23,7 @@ public:
 
     wxSize GetPrintChartSize() override { return m_frame.GetPrintChartSize(); }
     void DrawPrintChart(wxDC& dc, bool colour) override { m_frame.DrawPrintChart(dc, colour); }
-    void DrawSessionInfo(wxDC& dc) override { m_frame.DrawSessionInfo(dc); }
+    void DrawSessionInfo(wxDC& dc, int width) override { m_frame.DrawSessionInfo(dc, width); }
     uint64_t FramesLost() override { return m_frame.Monitor().DroppedFrames(m_frame.GetSelectedDevice()); }
 
 private:

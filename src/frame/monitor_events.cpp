@@ -144,5 +144,5 @@ void SPO2Frm::TakePersonInfo(int n, const NewPersonDlg& dlg)
 
 void SPO2Frm::RefreshSessionHeader(int n)
 {
-    FillSessionHeader(Session(n).person, monitor->Ring(n));
+    FillSessionHeader(Session(n).person, monitor->Ring(n), Session(n).recording);
 }

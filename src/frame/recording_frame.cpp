@@ -77,6 +77,12 @@ int SpanNadir(const std::vector<OxiPacket>& records, const ChartSpan& span)
             nadir = records[i].Spo2();
     return nadir;
 }
+constexpr int TEXT_PRINT_WHOLE = 10297;
+constexpr int TEXT_EXPORT_WRITTEN = 10298;
+
+// The folder of the last EDF+ export of this run: the next export's file
+// dialog opens there.
+wxString g_exportDirectory;
 
 struct WindowButton
 {
@@ -223,6 +229,7 @@ wxBEGIN_EVENT_TABLE(RecordingFrame, wxFrame)
     EVT_BUTTON(RecordingFrame::ID_EARLIER, RecordingFrame::OnScrollButton)
     EVT_BUTTON(RecordingFrame::ID_LATER, RecordingFrame::OnScrollButton)
     EVT_BUTTON(RecordingFrame::ID_PRINT, RecordingFrame::OnPrint)
+    EVT_BUTTON(RecordingFrame::ID_PRINT_WHOLE, RecordingFrame::OnPrint)
     EVT_BUTTON(RecordingFrame::ID_EXPORT, RecordingFrame::OnExport)
     EVT_LISTBOX(RecordingFrame::ID_MARKS, RecordingFrame::OnMarkChosen)
 wxEND_EVENT_TABLE()
@@ -244,6 +251,7 @@ RecordingFrame::RecordingFrame(wxWindow* parent, const wxString& path, const Per
     buttons->Add(new wxButton(panel, ID_EARLIER, "<", wxDefaultPosition, wxSize(40, -1)), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(panel, ID_LATER, ">", wxDefaultPosition, wxSize(40, -1)), 0, wxRIGHT, 16);
     buttons->Add(new wxButton(panel, ID_PRINT, wxString()), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(panel, ID_PRINT_WHOLE, wxString()), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(panel, ID_EXPORT, wxString()), 0);
 
     OximetryChartOptions chartOptions;
@@ -282,6 +290,7 @@ void RecordingFrame::RefreshTexts()
     tip(ID_LATER, 10194);
     label(ID_PRINT, 10206);
     tip(ID_PRINT, 10149);
+    label(ID_PRINT_WHOLE, TEXT_PRINT_WHOLE);
     label(ID_EXPORT, 10191);
     m_details->SetLabel(DetailsText());
     m_details->Wrap(880);
@@ -425,9 +434,9 @@ void RecordingFrame::DrawPrintChart(wxDC& dc, bool colour)
     chart.DrawForPrint(dc, wxPoint(0, 0), PrintChartStyle(chart.ScreenStyle(), colour));
 }
 
-void RecordingFrame::DrawSessionInfo(wxDC& dc)
+void RecordingFrame::DrawSessionInfo(wxDC& dc, int width)
 {
-    DrawSessionLines(dc, SessionSummaryLines(m_person, m_figures));
+    DrawSessionLines(dc, SessionSummaryLines(m_person, m_figures), width);
 }
 
 void RecordingFrame::OnWindowButton(wxCommandEvent& event)
@@ -445,23 +454,58 @@ void RecordingFrame::OnScrollButton(wxCommandEvent& event)
     Scroll(event.GetId() == ID_EARLIER ? -1 : 1);
 }
 
-void RecordingFrame::OnPrint(wxCommandEvent&)
+void RecordingFrame::PrintRecording(bool whole)
 {
-    if (m_print)
+    if (!m_print)
+        return;
+    if (!whole || m_choice == WHOLE_RECORDING)
+    {
         PrintTrendChart(this, *this, m_print);
+        return;
+    }
+    const int choice = m_choice;
+    const int start = m_start;
+    ShowWindow(WHOLE_RECORDING, 0);
+    PrintTrendChart(this, *this, m_print);
+    ShowWindow(choice, start);
+}
+
+void RecordingFrame::OnPrint(wxCommandEvent& event)
+{
+    PrintRecording(event.GetId() == ID_PRINT_WHOLE);
 }
 
 void RecordingFrame::OnExport(wxCommandEvent&)
 {
+    ExportWithDialog();
+}
+
+void RecordingFrame::ExportWithDialog()
+{
     const wxFileName source(m_path);
-    wxFileDialog dlg(this, LangText(10191), source.GetPath(), source.GetName() + ".edf",
+    const wxString folder = g_exportDirectory.empty() ? source.GetPath() : g_exportDirectory;
+    wxFileDialog dlg(this, LangText(10191), folder, source.GetName() + ".edf",
                      FilterLabel(10199) + " (*.edf)|*.edf", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() != wxID_OK)
-        return;
+    if (dlg.ShowModal() == wxID_OK)
+        ExportAndTell(dlg.GetPath());
+}
+
+bool RecordingFrame::ExportAndTell(const wxString& path)
+{
     wxString error;
-    if (!ExportEdf(dlg.GetPath(), &error))
-        wxMessageBox(wxString(LangText(10197)) + "\n" + dlg.GetPath() + ": " + error, "Message",
-                     wxOK | wxCENTRE);
+    if (!ExportEdf(path, &error))
+    {
+        wxMessageBox(wxString(LangText(10197)) + "\n" + path + ": " + error, "Message", wxOK | wxCENTRE);
+        return false;
+    }
+    g_exportDirectory = wxFileName(path).GetPath();
+    wxMessageBox(wxString(LangText(TEXT_EXPORT_WRITTEN)) + "\n" + path, "Message", wxOK | wxCENTRE);
+    return true;
+}
+
+wxString RecordingFrame::ExportDirectory()
+{
+    return g_exportDirectory;
 }
 
 RecordingFrame* OpenRecordingWindow(wxWindow* parent, const wxString& path, PrintDefaults* print)

@@ -87,6 +87,7 @@ public:
         ID_PRINT,
         ID_EXPORT,
         ID_MARKS,
+        ID_PRINT_WHOLE,
     };
 
     // path: the session file the records came from (for the title and the
@@ -129,15 +130,28 @@ public:
     // The text shown under the chart: details, then the figures.
     wxString DetailsText() const;
 
+    // Prints the shown window, or the whole recording (the shown window
+    // comes back afterwards).
+    void PrintRecording(bool whole);
+
     // Writes the recording as EDF+ to path; false with the reason. A file
     // there is replaced (the file dialog has asked), but never the
     // recording itself nor anything but a regular file.
     bool ExportEdf(const wxString& path, wxString* error) const;
 
+    // "Export EDF+…": asks for the file (in the folder of the last export
+    // of this run, else the recording's), writes it and says where, or why not.
+    void ExportWithDialog();
+    // Writes the file at path and says where it is, or why it is not; the
+    // next export's dialog opens in its folder. True when written.
+    bool ExportAndTell(const wxString& path);
+    // The folder the next export's dialog opens in; "" before the first export.
+    static wxString ExportDirectory();
+
     // PrintSource: the chart and the session lines of this recording.
     wxSize GetPrintChartSize() override;
     void DrawPrintChart(wxDC& dc, bool colour) override;
-    void DrawSessionInfo(wxDC& dc) override;
+    void DrawSessionInfo(wxDC& dc, int width) override;
 
 private:
     void OnWindowButton(wxCommandEvent& event);

@@ -12,16 +12,16 @@ wxString SlotInfoLabel(int n, bool live, int port, const wxString& name)
 
 wxString SessionDurationText(uint32_t recordCount)
 {
-    // The first record starts the session, so n records span n - 1 seconds.
-    const long n = recordCount > 0 ? static_cast<long>(recordCount) - 1 : 0;
+    // Every record stands for its second, as in the valid time.
+    const long long n = recordCount;
     const wxString sec = LangText(10112);
     if (n < 60)
-        return wxString::Format("%ld ", n) + sec + ".";
+        return wxString::Format("%lld ", n) + sec + ".";
     const wxString min = LangText(10113);
     if (n < 3600)
-        return wxString::Format("%ld ", n / 60) + min + wxString::Format(" %ld ", n % 60) + sec;
-    return wxString::Format("%ld ", n / 3600) + LangText(10114) +
-           wxString::Format(" %ld ", (n % 3600) / 60) + min + wxString::Format(" %ld ", n % 60) +
+        return wxString::Format("%lld ", n / 60) + min + wxString::Format(" %lld ", n % 60) + sec;
+    return wxString::Format("%lld ", n / 3600) + LangText(10114) +
+           wxString::Format(" %lld ", (n % 3600) / 60) + min + wxString::Format(" %lld ", n % 60) +
            sec;
 }
 

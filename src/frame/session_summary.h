@@ -17,9 +17,9 @@
 // without a session; " <n+1> : COM<port>.", CR LF and " <name>" with one.
 wxString SlotInfoLabel(int n, bool live, int port, const wxString& name);
 
-// The length of a session of recordCount once-per-second records (the
-// first record is second 0): "58 sec.", "1 min 0 sec", "1 hour 1 min 0 sec"
-// with the default texts. No record at all counts as 0 seconds.
+// The length of a session of recordCount once-per-second records, each
+// standing for its second as in the valid time: "58 sec.", "1 min 0 sec",
+// "1 hour 1 min 0 sec" with the default texts.
 wxString SessionDurationText(uint32_t recordCount);
 
 // Person, sex, age, height and weight; start time and duration; comments

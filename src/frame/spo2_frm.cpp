@@ -176,10 +176,10 @@ void SPO2Frm::DrawPrintChart(wxDC& dc, bool colour)
     Slot(GetViewMode()).view->PrintChart(dc, colour);
 }
 
-void SPO2Frm::DrawSessionInfo(wxDC& dc)
+void SPO2Frm::DrawSessionInfo(wxDC& dc, int width)
 {
     const int s = selectedDevice;
     RefreshSessionHeader(s);
-    DrawSessionLines(dc, SessionSummaryLines(Session(s).person,
-                                             ComputeRecordingFigures(HeldRecords(monitor->Ring(s)))));
+    DrawSessionLines(dc, SessionSummaryLines(Session(s).person, ComputeRecordingFigures(HeldRecords(monitor->Ring(s)))),
+                     width);
 }

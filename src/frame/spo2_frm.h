@@ -110,8 +110,9 @@ public:
     // For the printout: (0, 0) while four views are shown.
     wxSize GetPrintChartSize() const;
     void DrawPrintChart(wxDC& dc, bool colour);
-    // Three lines about the selected slot's session.
-    void DrawSessionInfo(wxDC& dc);
+    // Three lines about the selected slot's session and its figures, within
+    // width (see DrawSessionLines).
+    void DrawSessionInfo(wxDC& dc, int width);
 
     // What the device monitor reports (frame/monitor_events.cpp).
     void OnSessionStarted(int slot, const CPacketRing& ring, int port) override;

@@ -1,5 +1,6 @@
 #include "print/my_printout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/bitmap.h>
@@ -54,12 +55,12 @@ struct SessionLines
     int bottom = 0;  // how far below the origin they reach
 };
 
-SessionLines MeasureSessionLines(PrintSource& source)
+SessionLines MeasureSessionLines(PrintSource& source, int width)
 {
     wxBitmap scratch(1, 1);
     wxMemoryDC dc(scratch);
     dc.ResetBoundingBox();
-    source.DrawSessionInfo(dc);
+    source.DrawSessionInfo(dc, width);
     if (dc.MaxY() <= dc.MinY())
         return {};
     return {dc.MinX(), dc.MaxY()};
@@ -73,9 +74,9 @@ wxString FramesLostLine(uint64_t lost)
 
 // The session block: the source's lines and, when frames were lost, one
 // more line below them at their left edge saying how many.
-void DrawSessionBlock(PrintSource& source, const SessionLines& lines, wxDC& dc)
+void DrawSessionBlock(PrintSource& source, const SessionLines& lines, int width, wxDC& dc)
 {
-    source.DrawSessionInfo(dc);
+    source.DrawSessionInfo(dc, width);
     const uint64_t lost = source.FramesLost();
     if (lost == 0)
         return;
@@ -116,12 +117,15 @@ bool MyPrintout::OnPrintPage(int page)
     int screenPpiX = 0;
     int screenPpiY = 0;
     GetPPIScreen(&screenPpiX, &screenPpiY);
-    const SessionLines lines = MeasureSessionLines(m_source);
+    // The session block stays within the margins: its lines are wrapped to
+    // their width at the screen's scale.
+    MapScreenSizeToPage();
+    const int width = std::max(1, GetLogicalPageMarginsRect(m_defaults.PageSetup()).width);
+    const SessionLines lines = MeasureSessionLines(m_source, width);
     const double blockMm = screenPpiY > 0 ? SessionBlockDepth(m_source, lines) * 25.4 / screenPpiY : 0.0;
 
-    MapScreenSizeToPage();
     ShiftDeviceOrigin(*dc, marginCorner - frame.originError);
-    DrawSessionBlock(m_source, lines, *dc);
+    DrawSessionBlock(m_source, lines, width, *dc);
 
     if (page == 1)
     {

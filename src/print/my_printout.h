@@ -21,8 +21,9 @@ public:
     virtual wxSize GetPrintChartSize() = 0;
     // The chart at the logical origin, in colour or black on white.
     virtual void DrawPrintChart(wxDC& dc, bool colour) = 0;
-    // The three lines of session information, in screen units.
-    virtual void DrawSessionInfo(wxDC& dc) = 0;
+    // The lines of session information and figures, in screen units, none
+    // reaching further right of the origin than width (0: no limit).
+    virtual void DrawSessionInfo(wxDC& dc, int width) = 0;
     // Frames of the session's device lost on their way in (a receive queue
     // that overflowed); when there are any, a line below the session lines
     // says how many.

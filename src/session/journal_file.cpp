@@ -11,6 +11,7 @@
 #include <wx/log.h>
 
 #include "session/regular_file.h"
+#include "session/session_files.h"
 #include "session/session_limits.h"
 
 namespace
@@ -172,7 +173,7 @@ bool FileRecords::Read(uint32_t first, uint32_t n, OxiPacket* out, int* error) c
 
 wxString FormatJournalStart(int64_t startTime)
 {
-    return wxDateTime(static_cast<time_t>(startTime)).Format("%c");
+    return FormatSessionStartTime(startTime + 1);
 }
 
 std::vector<LeftSaveFile> FindLeftSaveFiles(const wxString& dataDir, std::vector<wxString>* tables,

@@ -108,5 +108,6 @@ struct LeftSaveFile
 std::vector<LeftSaveFile> FindLeftSaveFiles(const wxString& dataDir, std::vector<wxString>* tables,
                                             std::vector<SkippedFile>* skipped = nullptr);
 
-// The session start as the session files state it (local date and time).
+// The session start as the session files state it (local date and time):
+// the second of the first record, one after the header's start field.
 wxString FormatJournalStart(int64_t startTime);

@@ -135,13 +135,24 @@ wxRect NewPersonDlg::ClearBandOnScreen() const
 
 void NewPersonDlg::SetFiguresText(const wxString& text)
 {
-    // Between the details box and the buttons, where no control lies in
-    // information mode.
+    // Inside the details box below the comments, where the file name lies
+    // in save mode and nothing in information mode.
+    const wxRect box(m_groupBox->GetPosition(), m_groupBox->GetSize());
+    const wxRect area(box.x + 10, 318, box.width - 20, box.GetBottom() - 318 - 4);
     if (!m_figuresText)
-        m_figuresText = new wxStaticText(this, wxID_ANY, "", wxPoint(40, 346), wxSize(620, 50),
+        m_figuresText = new wxStaticText(this, wxID_ANY, "", area.GetPosition(), area.GetSize(),
                                          wxST_NO_AUTORESIZE, "figures");
-    m_figuresText->SetLabel(text);
-    m_figuresText->Wrap(620);
+    // A smaller font where the wrapped lines would not fit the area.
+    wxFont font = GetFont();
+    for (;;)
+    {
+        m_figuresText->SetFont(font);
+        m_figuresText->SetLabel(text);
+        m_figuresText->Wrap(area.width);
+        if (m_figuresText->GetBestSize().y <= area.height || font.GetPointSize() <= 6)
+            break;
+        font.SetPointSize(font.GetPointSize() - 1);
+    }
 }
 
 void NewPersonDlg::FillFromPersonInfo(const PersonInfo* person)

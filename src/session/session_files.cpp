@@ -180,10 +180,20 @@ unsigned HeldRecordCount(const CPacketRing& ring)
     return std::min(ring.Count(), ring.Capacity());
 }
 
+int64_t RingStartTime(const CPacketRing& ring)
+{
+    const unsigned held = HeldRecordCount(ring);
+    return held == 0 ? ring.LastStoreTime() : ring.LastStoreTime() - static_cast<int64_t>(held - 1);
+}
+
+wxString FormatSessionStartTime(int64_t start)
+{
+    return wxDateTime(static_cast<time_t>(start)).Format("%c");
+}
+
 wxString FormatSessionStart(const CPacketRing& ring)
 {
-    const int64_t start = ring.LastStoreTime() - static_cast<int64_t>(HeldRecordCount(ring));
-    return wxDateTime(static_cast<time_t>(start)).Format("%c");
+    return FormatSessionStartTime(RingStartTime(ring));
 }
 
 bool WriteRingRecords(const CPacketRing& ring, wxFile& file, wxFileOffset offset)
@@ -339,8 +349,3 @@ SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fi
     return r;
 }
 
-void FillSessionHeader(PersonInfo& person, const CPacketRing& ring)
-{
-    person.recordCount = HeldRecordCount(ring);
-    person.SetStartTime(FormatSessionStart(ring));
-}

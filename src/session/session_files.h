@@ -38,12 +38,15 @@ bool SessionFilesExist(const wxString& dataDir, const wxString& name);
 
 // Records the ring holds: min(count, capacity).
 unsigned HeldRecordCount(const CPacketRing& ring);
-// Start of the held records as local date and time ("%c"): the last store
-// time minus the number of held records.
+// The second of the oldest held record as the ring knows it: the last store
+// time less the records after it. Exact for a session without gaps; a
+// session whose store times are known (see SessionRecording) states its own.
+int64_t RingStartTime(const CPacketRing& ring);
+// A session's start as the session files state it: local date and time ("%c").
+wxString FormatSessionStartTime(int64_t start);
+// FormatSessionStartTime(RingStartTime(ring)).
 wxString FormatSessionStart(const CPacketRing& ring);
 
-// The session header fields that follow the ring: record count and start.
-void FillSessionHeader(PersonInfo& person, const CPacketRing& ring);
 
 // Writes the held records, oldest first, at offset: exactly the records
 // Get(0), Get(1), ... yields. False (with nothing or only part written) when

@@ -19,6 +19,8 @@ void SessionRecording::NoteRecordStored(const CPacketRing& ring)
     const OxiPacket* latest = ring.Latest();
     if (!latest)
         return;
+    if (m_stored == 0)
+        m_firstTime = ring.LastStoreTime();
     if (!m_journal)
         m_journal = std::make_unique<SessionJournal>(m_dir, m_port, ring.LastStoreTime() - 1, m_person);
     m_journal->Append(*latest);
@@ -73,11 +75,26 @@ std::unique_ptr<SessionRecords> SessionRecording::RecordsToSave(const CPacketRin
     return std::make_unique<RingRecords>(ring);
 }
 
+int64_t SessionRecording::StartTime(const CPacketRing& ring) const
+{
+    // Without a journal the saved records are the ring's: its oldest held
+    // record starts them once the ring has gone round.
+    const bool ringHoldsAll = ring.Count() <= ring.Capacity();
+    if (m_stored > 0 && ((m_journal && !m_journal->HasFailed()) || ringHoldsAll))
+        return m_firstTime;
+    return RingStartTime(ring);
+}
+
 wxString SessionRecording::StartText(const CPacketRing& ring) const
 {
-    if (m_journal && !m_journal->HasFailed())
-        return FormatJournalStart(m_journal->StartTime());
-    return FormatSessionStart(ring);
+    return FormatSessionStartTime(StartTime(ring));
+}
+
+void FillSessionHeader(PersonInfo& person, const CPacketRing& ring, const SessionRecording& recording)
+{
+    person.SetStartTime(recording.StartText(ring));
+    const bool journalHoldsAll = recording.Journal() && !recording.JournalHasFailed();
+    person.recordCount = journalHoldsAll ? recording.StoredCount() : HeldRecordCount(ring);
 }
 
 wxString SessionRecording::TakeFailure()

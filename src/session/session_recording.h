@@ -43,9 +43,12 @@ public:
     // The records for the session files: the journal when it holds every
     // record of the session, else the ring's (the journal failed).
     std::unique_ptr<SessionRecords> RecordsToSave(const CPacketRing& ring);
-    // The start as the session files state it: the second before the first
-    // record, also for sessions longer than the ring.
+    // The start as the session files state it: the second of the first
+    // record, also for sessions longer than the ring and with gaps.
+    int64_t StartTime(const CPacketRing& ring) const;
     wxString StartText(const CPacketRing& ring) const;
+    // Records this session stored, also those the ring no longer holds.
+    uint32_t StoredCount() const { return m_stored; }
 
     // The journal's failure, once (see SessionJournal::TakeFailure).
     wxString TakeFailure();
@@ -60,6 +63,11 @@ private:
     wxString m_dir;
     int m_port = 0;
     uint32_t m_stored = 0;  // records this session stored
+    int64_t m_firstTime = 0;  // the second of its first record
     PersonInfo m_person;
     std::unique_ptr<SessionJournal> m_journal;
 };
+
+// The header fields of a running session as the session files will state
+// them: its start and its length in records.
+void FillSessionHeader(PersonInfo& person, const CPacketRing& ring, const SessionRecording& recording);

@@ -4,6 +4,7 @@
 
 #include <wx/msgdlg.h>
 
+#include "session/edf_export.h"
 #include "session/ended_session.h"
 #include "session/new_person_dlg.h"
 #include "session/session_files.h"
@@ -16,6 +17,14 @@ SessionSaveFlow::SessionSaveFlow(wxWindow* parent, EndedSession& session, const 
 bool SessionSaveFlow::Ask()
 {
     NewPersonDlg dlg(m_parent, 1, m_session.Title(), wxDefaultPosition, wxDefaultSize, wxCAPTION, m_fontSize);
+    // The proposed file name carries the session's start, not the time of
+    // the question.
+    wxDateTime start;
+    if (ParseSessionStartText(m_session.StartText(), &start))
+    {
+        const time_t startSeconds = start.GetTicks();
+        dlg.SetClock([startSeconds] { return startSeconds; });
+    }
     dlg.SetSaveMode();
     if (m_typed.has_value())
         dlg.FillFromDetails(*m_typed, m_fileName);

@@ -299,8 +299,8 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     L"Desaturation", // 10294
     L"Probe off", // 10295
     L"Alarm", // 10296
-    nullptr, // 10297
-    nullptr, // 10298
+    L"Print all", // 10297
+    L"The EDF+ file was written:", // 10298
     nullptr, // 10299
     L"Central station", // 10300
     L"Central link lost", // 10301

@@ -312,9 +312,11 @@ TEST(TrendChart, PrintCopyIsBlackOnWhiteAndLeavesTheScreenPicture)
     for (int v : {92, INVALID_TREND_VALUE, 92, 92})
         AddPair(*chart, v, v == INVALID_TREND_VALUE ? v : 60);
     const PlotArea& area = chart->GetData().Area();
+    const wxImage screenWithoutCursor = Snapshot(*chart, true, true);
     chart->HitTest(wxPoint(chart->GetData().CurveX(2), 120));
     ASSERT_TRUE(chart->GetData().CursorOn());
     wxImage screen = Snapshot(*chart, true, true);
+    ASSERT_FALSE(SameImage(screen, screenWithoutCursor));
 
     const wxPoint at(10, 20);
     wxBitmap page(chart->GetSize().x + 20, chart->GetSize().y + 40);
@@ -338,9 +340,24 @@ TEST(TrendChart, PrintCopyIsBlackOnWhiteAndLeavesTheScreenPicture)
         for (int x = at.x; x < at.x + chart->GetSize().x; ++x)
             if (print.GetRed(x, y) != print.GetGreen(x, y) || print.GetGreen(x, y) != print.GetBlue(x, y))
                 ++coloured;
-    EXPECT_EQ(coloured, 0) << "labels, markers and read-out are black too";
+    EXPECT_EQ(coloured, 0) << "labels and markers are black too";
 
     EXPECT_TRUE(SameImage(Snapshot(*chart, false, false), screen)) << "picture restored";
+    wxImage blackWithoutCursor;
+    {
+        auto plain = DeviceChart();
+        plain->SetXAxis(FormatSecondsLabel, 0, 10, 5);
+        for (int v : {92, INVALID_TREND_VALUE, 92, 92})
+            AddPair(*plain, v, v == INVALID_TREND_VALUE ? v : 60);
+        wxBitmap plainPage(chart->GetSize().x + 20, chart->GetSize().y + 40);
+        wxMemoryDC dc(plainPage);
+        dc.SetBackground(wxBrush(UNTOUCHED));
+        dc.Clear();
+        plain->DrawForPrint(dc, at, false);
+        dc.SelectObject(wxNullBitmap);
+        blackWithoutCursor = plainPage.ConvertToImage();
+    }
+    EXPECT_TRUE(SameImage(print, blackWithoutCursor)) << "no read-out cursor on paper";
     EXPECT_TRUE(SameImage(Snapshot(*chart, true, false), screen)) << "cache restored";
 
     wxBitmap colourPage(chart->GetSize());
@@ -348,7 +365,9 @@ TEST(TrendChart, PrintCopyIsBlackOnWhiteAndLeavesTheScreenPicture)
         wxMemoryDC dc(colourPage);
         chart->DrawForPrint(dc, wxPoint(0, 0), PrintChartStyle(chart->ScreenStyle(), true));
     }
-    EXPECT_TRUE(SameImage(colourPage.ConvertToImage(), screen)) << "the colour print is the screen picture";
+    EXPECT_TRUE(SameImage(colourPage.ConvertToImage(), screenWithoutCursor))
+        << "the colour print is the screen picture without the read-out cursor";
+    EXPECT_TRUE(SameImage(Snapshot(*chart, false, false), screen)) << "cursor back on the screen";
 }
 
 // In black and white the two curves differ by pattern: the pulse curve and

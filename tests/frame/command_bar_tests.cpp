@@ -307,8 +307,12 @@ TEST_F(CommandBarTest, InformationButtonEditsTheSelectedSessionsDetails)
                       EXPECT_EQ(FieldText(dlg, "WxEdit_NAME"), "Old Name");
                       // The figures of the running session, from its ring.
                       auto* figures = wxDynamicCast(dlg->FindWindow("figures"), wxStaticText);
-                      EXPECT_TRUE(figures && figures->GetLabel().StartsWith("Valid time: 30 sec,  SpO2: mean"))
-                          << (figures ? figures->GetLabel() : wxString("no figures"));
+                      ASSERT_TRUE(figures);
+                      EXPECT_TRUE(figures->GetLabel().StartsWith("Valid time: 30 sec,  SpO2: mean"))
+                          << figures->GetLabel();
+                      // All of them inside the details box.
+                      EXPECT_TRUE(dlg->FindWindow("groupBox")->GetRect().Contains(figures->GetRect()));
+                      EXPECT_LE(figures->GetBestSize().y, figures->GetSize().y) << figures->GetLabel();
                       Type(dlg, "WxEdit_NAME", "New Name");
                       Type(dlg, "WxEdit_Age", "42");
                       Type(dlg, "WxEdit_Height", "170");

@@ -140,16 +140,15 @@ TEST_F(DefaultTexts, SessionDurationCountsSecondsFromTheFirstRecord)
         const char* text;
     };
     const Case cases[] = {
-        {0, "0 sec."}, // no record yet: no negative length
-        {1, "0 sec."},
-        {59, "58 sec."},
-        {60, "59 sec."},
-        {61, "1 min 0 sec"},
-        {3600, "59 min 59 sec"},
-        {3601, "1 hour 0 min 0 sec"},
-        {3661, "1 hour 1 min 0 sec"},
-        {7201, "2 hour 0 min 0 sec"},
-        {0xFFFFFFFFu, "1193046 hour 28 min 14 sec"},
+        {0, "0 sec."},
+        {1, "1 sec."},
+        {59, "59 sec."},
+        {60, "1 min 0 sec"},
+        {3599, "59 min 59 sec"},
+        {3600, "1 hour 0 min 0 sec"},
+        {3660, "1 hour 1 min 0 sec"},
+        {7201, "2 hour 0 min 1 sec"},
+        {0xFFFFFFFFu, "1193046 hour 28 min 15 sec"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SessionDurationText(c.records), c.text) << c.records;
@@ -161,9 +160,9 @@ TEST_F(DefaultTexts, TranslatedUnitsAreJoinedNeverUsedAsFormats)
     LanguageTable()[10112] = L"Sek%s";
     LanguageTable()[10113] = L"%n Min";
     LanguageTable()[10114] = L"Std%d";
-    EXPECT_EQ(SessionDurationText(6), "5 Sek%s.");
-    EXPECT_EQ(SessionDurationText(62), "1 %n Min 1 Sek%s");
-    EXPECT_EQ(SessionDurationText(3662), "1 Std%d 1 %n Min 1 Sek%s");
+    EXPECT_EQ(SessionDurationText(5), "5 Sek%s.");
+    EXPECT_EQ(SessionDurationText(61), "1 %n Min 1 Sek%s");
+    EXPECT_EQ(SessionDurationText(3661), "1 Std%d 1 %n Min 1 Sek%s");
 }
 
 TEST_F(DefaultTexts, SessionInformationLines)
@@ -175,7 +174,7 @@ TEST_F(DefaultTexts, SessionInformationLines)
     person.height = 168;
     person.weight = 59;
     person.SetStartTime("2024-03-01 08:15:00");
-    person.recordCount = 3661;
+    person.recordCount = 3660;
     person.SetComments("first line\nsecond line\n");
 
     const std::array<wxString, 3> lines = SessionInfoLines(person);

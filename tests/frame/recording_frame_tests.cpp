@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "../session/dialog_driver.h"
+
 #include <wx/dcmemory.h>
 #include <wx/listbox.h>
 #include <wx/testing.h>
@@ -12,7 +14,10 @@
 #include "display/recording_trend.h"
 #include "display/trend_chart.h"
 #include "frame/recording_frame.h"
+#include "frame/session_summary.h"
+#include "session/ended_device_session.h"
 #include "session/session_reader.h"
+#include "session/session_recording.h"
 #include "settings/ui_texts.h"
 #include "test_support.h"
 
@@ -247,6 +252,27 @@ TEST_F(RecordingFrameTest, ExportWritesWhatTheCommandLineWrites)
 
 // The file dialog has asked before a file is replaced; the recording itself
 // (through any link) and what is no regular file are still never written.
+// The export says where it wrote the file, and the next export's dialog
+// opens in that folder.
+TEST_F(RecordingFrameTest, ExportSaysWhereItWroteAndRemembersTheFolder)
+{
+    const std::string spo = dir.File("ann.spo");
+    ASSERT_TRUE(WriteFileBytes(spo, SessionFile(TwoHours(), "Ann")));
+    RecordingFrame* frame = OpenRecordingWindow(nullptr, spo);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(mkdir(dir.File("exports").c_str(), 0700), 0);
+    const wxString target = wxString::FromUTF8(dir.File("exports/ann.edf"));
+
+    bool written = false;
+    wxTEST_DIALOG(written = frame->ExportAndTell(target),
+                  ExpectMessageThat([&](const wxString& text) {
+                      EXPECT_EQ(text.utf8_string(), ("The EDF+ file was written:\n" + target).utf8_string());
+                  }, wxID_OK));
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(wxFileExists(target));
+    EXPECT_EQ(RecordingFrame::ExportDirectory(), wxString::FromUTF8(dir.File("exports")));
+}
+
 TEST_F(RecordingFrameTest, ExportNeverWritesOverTheRecordingOrAFifo)
 {
     const std::string recording = SessionFile(TwoHours(), "Ann");
@@ -457,6 +483,86 @@ TEST_F(RecordingFrameTest, MarksAreDrawnListedAndJumpedTo)
 // hand, e.g. SPO2_REVIEW_SHOT=$PWD/docs/review.png xvfb-run -a -s "-screen 0
 // 1280x1024x24" build/plain/tests/frame/frame_recording_tests
 // --gtest_also_run_disabled_tests --gtest_filter='*Screenshot*'
+// A session with silences (no record stored while the device sent
+// nothing) states one start, the second of its first record, and one
+// length, a second per record, in the saved file, in the main window's
+// printout lines and in the review of the file; the valid time of a session
+// that is valid throughout is that length too.
+TEST_F(RecordingFrameTest, StartAndLengthAgreeInFilePrintoutAndReview)
+{
+    struct Case
+    {
+        const char* name;
+        int before;     // records before the silence
+        int silence;    // seconds without a record
+        int after;      // records after it
+        bool journal;   // the journal can be written (else the ring's records are saved)
+    };
+    const Case cases[] = {
+        {"no-gap", 30, 0, 0, true},
+        {"gap-15s", 20, 15, 40, true},
+        {"gap-after-first", 1, 15, 10, true},
+        {"gap-journal-failed", 20, 15, 40, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int64_t now = 1765700000;
+        CPacketRing ring([&now] { return now; });
+        SessionRecording recording;
+        // A journal directory below a plain file can never be made.
+        const std::string journalDir = dir.File(std::string("journal-") + c.name);
+        if (!c.journal)
+            WriteFileBytes(journalDir, "");
+        recording.Begin(wxString::FromUTF8(c.journal ? journalDir : journalDir + "/below"), 1);
+        int64_t firstSecond = 0;
+        const auto store = [&](int n) {
+            for (int i = 0; i < n; ++i)
+            {
+                ++now;
+                const uint8_t frame5[5] = {0x80, 20, 0x00, 60, 97};
+                ring.Decode(frame5);
+                recording.NoteDecoded(ring);
+                if (firstSecond == 0)
+                    firstSecond = now;
+            }
+        };
+        store(c.before);
+        now += c.silence;
+        store(c.after);
+        const uint32_t count = static_cast<uint32_t>(c.before + c.after);
+        const wxString start = wxDateTime(static_cast<time_t>(firstSecond)).Format("%c");
+
+        PersonInfo printed;
+        FillSessionHeader(printed, ring, recording);
+        const std::array<wxString, 3> printedLines = SessionInfoLines(printed);
+
+        PersonInfo saved;
+        saved.SetStartTime(recording.StartText(ring));
+        const std::unique_ptr<SessionRecords> records = recording.RecordsToSave(ring);
+        ASSERT_TRUE(WriteSessionFiles(wxString::FromUTF8(dir.Path()), c.name, saved, *records).ok);
+        const std::string path = dir.File(std::string(c.name) + ".spo");
+        const SessionReadResult file = ReadSessionFile(path);
+        ASSERT_TRUE(file.Ok());
+        RecordingFrame* review = OpenRecordingWindow(nullptr, path);
+        ASSERT_NE(review, nullptr);
+
+        EXPECT_EQ(file.person.StartTimeText(), start);
+        EXPECT_EQ(file.person.recordCount, count);
+        EXPECT_EQ(printed.StartTimeText(), start);
+        EXPECT_EQ(printed.recordCount, count);
+        EXPECT_EQ(SessionInfoLines(review->Person())[1], printedLines[1]);
+        EXPECT_TRUE(printedLines[1].Contains(start)) << printedLines[1];
+        EXPECT_TRUE(printedLines[1].EndsWith(SessionDurationText(count))) << printedLines[1];
+        EXPECT_TRUE(review->DetailsText().Contains(printedLines[1])) << review->DetailsText();
+        wxString validTime = SessionDurationText(count);
+        if (validTime.EndsWith("."))
+            validTime.RemoveLast();
+        EXPECT_TRUE(review->DetailsText().Contains("Valid time: " + validTime + ",")) << review->DetailsText();
+        recording.Discard();
+    }
+}
+
 TEST_F(RecordingFrameTest, DISABLED_ScreenshotForTheReadme)
 {
     const char* target = std::getenv("SPO2_REVIEW_SHOT");

@@ -322,7 +322,7 @@ TEST_F(ViewLayoutTest, SessionInformationOfTheSelectedSlot)
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
         dc.SetFont(before);
-        frame->DrawSessionInfo(dc);
+        frame->DrawSessionInfo(dc, 0);
         EXPECT_TRUE(dc.GetFont() == before);
     }
     // The record count and start time were brought up to date first.
@@ -330,7 +330,7 @@ TEST_F(ViewLayoutTest, SessionInformationOfTheSelectedSlot)
     EXPECT_EQ(person.recordCount, 61u);
     EXPECT_FALSE(person.StartTimeText().empty());
     const std::array<wxString, 3> lines = SessionInfoLines(person);
-    EXPECT_TRUE(lines[1].EndsWith("Time Length : 1 min 0 sec")) << lines[1];
+    EXPECT_TRUE(lines[1].EndsWith("Time Length : 1 min 1 sec")) << lines[1];
 
     // Three lines and the figures at x = 100 from y = 10, one text height
     // apart, 12 points.

@@ -44,7 +44,7 @@ public:
         m_chart->DrawForPrint(dc, wxPoint(0, 0), PrintChartStyle(m_chart->ScreenStyle(), colour));
     }
 
-    void DrawSessionInfo(wxDC& dc) override
+    void DrawSessionInfo(wxDC& dc, int) override
     {
         ++infoDraws;
         wxDCFontChanger font(dc, wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,

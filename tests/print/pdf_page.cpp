@@ -53,6 +53,34 @@ std::string PdfPageText(const std::string& pdf)
     return Run("pdftotext -f 1 -l 1 " + Quoted(pdf) + " - 2>/dev/null");
 }
 
+std::vector<PdfWord> PdfWords(const std::string& pdf)
+{
+    std::vector<PdfWord> words;
+    std::istringstream lines(Run("pdftotext -bbox " + Quoted(pdf) + " - 2>/dev/null"));
+    std::string line;
+    int page = 0;
+    while (std::getline(lines, line))
+    {
+        if (line.find("<page ") != std::string::npos)
+            ++page;
+        const size_t at = line.find("<word ");
+        if (at == std::string::npos)
+            continue;
+        PdfWord w;
+        w.page = page;
+        if (std::sscanf(line.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.xMin,
+                        &w.yMin, &w.xMax, &w.yMax) != 4)
+            continue;
+        const size_t open = line.find('>', at);
+        const size_t close = line.find("</word>", open);
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        w.text = line.substr(open + 1, close - open - 1);
+        words.push_back(w);
+    }
+    return words;
+}
+
 wxImage RenderPdfPage(const std::string& pdf, int dpi, const std::string& pngPath)
 {
     std::string base = pngPath.substr(0, pngPath.size() - 4);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>
@@ -23,6 +24,17 @@ wxImage RenderPdfPage(const std::string& pdf, int dpi, const std::string& pngPat
 
 // The text of page 1 as pdftotext reads it; "" when it could not.
 std::string PdfPageText(const std::string& pdf);
+
+// One word of a PDF page and its box in points from the page's top left.
+struct PdfWord
+{
+    int page = 0;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string text;
+};
+
+// Every word of every page as pdftotext -bbox reads them.
+std::vector<PdfWord> PdfWords(const std::string& pdf);
 
 // Millimetres on the paper to pixels of a page rendered at dpi.
 inline double MmToPixels(double mm, int dpi)

@@ -23,6 +23,13 @@ constexpr int PAGE_DPI = 100;
 // the rendering blurs edges by one more.
 constexpr int PAGE_TOLERANCE = 3;
 
+// The width the printout gives the session block of an A4 landscape page:
+// the page inside its margins at the screen's scale.
+inline int SessionBlockWidth()
+{
+    return static_cast<int>((297.0 - 2 * PRINT_MARGIN_MM) * wxGetDisplayPPI().x / 25.4);
+}
+
 // How far the session block drawn by draw reaches below its origin, in
 // millimetres on paper at the screen's scale.
 inline double SessionBlockDepthMm(const std::function<void(wxDC&)>& draw)

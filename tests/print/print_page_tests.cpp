@@ -53,7 +53,7 @@ TEST_F(PrintTest, DefaultSettingsPrintOneA4LandscapePageInBlackOnWhite)
     // All ink of the chart lies in its fitted, centred place; the labels and
     // curves reach close to its sides.
     const double blockMm =
-        SessionBlockDepthMm([&source](wxDC& dc) { source.DrawSessionInfo(dc); });
+        SessionBlockDepthMm([&source](wxDC& dc) { source.DrawSessionInfo(dc, SessionBlockWidth()); });
     const wxRect chart = ExpectedChartRect(chartSize, ChartAreaTopMm(blockMm));
     const wxRect below(0, chart.y - PAGE_TOLERANCE, page.GetWidth(),
                        page.GetHeight() - chart.y + PAGE_TOLERANCE);
@@ -129,7 +129,7 @@ TEST_F(PrintTest, ChartFitsBelowTheSessionBlockInsideTheMargins)
         const wxRect drawn = RegionBounds(page, centre, IsNotPaper);
         ASSERT_FALSE(drawn.IsEmpty());
         const double blockMm =
-            SessionBlockDepthMm([&source](wxDC& dc) { source.DrawSessionInfo(dc); });
+            SessionBlockDepthMm([&source](wxDC& dc) { source.DrawSessionInfo(dc, SessionBlockWidth()); });
         ExpectNear(drawn, ExpectedChartRect(c.chart, ChartAreaTopMm(blockMm)), "chart");
 
         // All three session lines above the chart, inside the margins.
@@ -244,7 +244,7 @@ TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
     const wxSize chartSize = frame->GetPrintChartSize();
     ASSERT_GT(chartSize.x, 0);
     ASSERT_GT(chartSize.y, 0);
-    const double blockMm = SessionBlockDepthMm([frame](wxDC& dc) { frame->DrawSessionInfo(dc); });
+    const double blockMm = SessionBlockDepthMm([frame](wxDC& dc) { frame->DrawSessionInfo(dc, SessionBlockWidth()); });
 
     PrintToPdfFile(print.Settings(), File("frame.pdf"));
     wxTEST_DIALOG(frame->PrintCurrentView(), ExpectNativePrintDialog(DialogAnswer::Print));

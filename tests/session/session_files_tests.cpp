@@ -65,14 +65,14 @@ TEST(SessionFileNames, OnlyPlainNamesAreAccepted)
         EXPECT_EQ(IsValidSessionFileName(c.name), c.valid) << '"' << c.name << '"';
 }
 
-TEST(SessionFiles, StartTextIsLastStoreTimeLessTheHeldRecords)
+TEST(SessionFiles, RingStartIsTheSecondOfItsOldestRecord)
 {
     TestRing t;
-    const int64_t start = t.now;
+    const int64_t start = t.now + 1;
     t.Add(97, 70);
     t.Add(97, 71);
     t.Add(97, 72);
-    EXPECT_EQ(t.ring.LastStoreTime(), start + 3);
+    EXPECT_EQ(t.ring.LastStoreTime(), start + 2);
     EXPECT_EQ(FormatSessionStart(t.ring), wxDateTime(static_cast<time_t>(start)).Format("%c"));
 }
 

@@ -35,9 +35,11 @@ std::string Bytes(const std::vector<OxiPacket>& records)
     return std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(OxiPacket));
 }
 
+// The start a session states whose journal's start field is t: the second
+// of its first record, one later.
 wxString StartText(int64_t t)
 {
-    return wxDateTime(static_cast<time_t>(t)).Format("%c");
+    return wxDateTime(static_cast<time_t>(t + 1)).Format("%c");
 }
 
 // A session left on disk by a run that died: its journal, as the running

@@ -127,13 +127,29 @@ TEST_F(SessionSave, ThreeRecordsSavedAsAbc)
     EXPECT_EQ(header.sex, 2);
     EXPECT_EQ(header.CommentsText(), "after a run");
     EXPECT_EQ(header.StartTimeText(),
-              wxDateTime(static_cast<time_t>(1700000000)).Format("%c").Left(31));
+              wxDateTime(static_cast<time_t>(1700000001)).Format("%c").Left(31));
     EXPECT_EQ(spo.substr(664), HeldBytes());
 
     EXPECT_EQ(ReadFileBytes(DataFile("abc.csv")),
               "\"SPO2\",\"PULSE\"\r\n\"98\",\"60\"\r\n\"98\",\"61\"\r\n\"98\",\"62\"\r\n");
     EXPECT_TRUE(saved);
     EXPECT_EQ(person.recordCount, 3u);
+}
+
+// The proposed file name carries the session's start, however long after
+// it the question comes.
+TEST_F(SessionSave, ProposedFileNameCarriesTheStart)
+{
+    AddRecords(3);
+    const wxString startStamp = wxDateTime(static_cast<time_t>(1700000001)).Format("_%Y%m%d%H%M");
+    now += 7200;
+    wxString proposed;
+    wxTEST_DIALOG(RunFlow(), ExpectPersonDlg([&](NewPersonDlg* dlg) {
+                      proposed = FieldText(dlg, "WxEditFile");
+                      ClickOk(dlg);
+                  }));
+    EXPECT_EQ(proposed, startStamp);
+    EXPECT_TRUE(wxFileExists(DataFile(startStamp.utf8_string() + ".spo")));
 }
 
 TEST_F(SessionSave, EmptySessionAsksNothing)
