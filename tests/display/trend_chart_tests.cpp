@@ -353,7 +353,7 @@ TEST(TrendChart, PrintCopyIsBlackOnWhiteAndLeavesTheScreenPicture)
         wxMemoryDC dc(plainPage);
         dc.SetBackground(wxBrush(UNTOUCHED));
         dc.Clear();
-        plain->DrawForPrint(dc, at, false);
+        plain->DrawForPrint(dc, at, PrintChartStyle(plain->ScreenStyle(), false));
         dc.SelectObject(wxNullBitmap);
         blackWithoutCursor = plainPage.ConvertToImage();
     }

@@ -522,7 +522,7 @@ TEST_F(RecordingFrameTest, StartAndLengthAgreeInFilePrintoutAndReview)
                 ++now;
                 const uint8_t frame5[5] = {0x80, 20, 0x00, 60, 97};
                 ring.Decode(frame5);
-                recording.NoteDecoded(ring);
+                recording.NoteRecordStored(ring);
                 if (firstSecond == 0)
                     firstSecond = now;
             }
