@@ -95,7 +95,7 @@ void BM_SessionEndUnderDiskLoad(benchmark::State& state)
         state.PauseTiming();
         // A running session of two minutes, its last records handed to the
         // journal's thread but not yet written out.
-        frame->Monitor().ReplaceRing(0, std::make_unique<CPacketRing>([&now] { return now; }));
+        frame->Monitor().SetClock([&now] { return now; });
         frame->Session(0).recording.Begin(JournalDirectory(data), 3);
         frame->Monitor().SetState(0, SlotState::Live, 3);
         for (int s = 0; s < 120; ++s)

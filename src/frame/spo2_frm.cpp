@@ -187,6 +187,6 @@ void SPO2Frm::DrawSessionInfo(wxDC& dc)
     const std::array<wxString, 3> lines = SessionInfoLines(Session(s).person);
     for (int i = 0; i < 3; ++i)
         dc.DrawText(lines[i], x, y + i * step);
-    const RecordingFigures figures = ComputeRecordingFigures(HeldRecords(monitor->Ring(s)));
+    const RecordingFigures figures = ComputeRecordingFigures(HeldRecords(Session(s).Ring()));
     dc.DrawText(FiguresSummaryLine(figures), x, y + 3 * step);
 }

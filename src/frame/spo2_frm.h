@@ -114,10 +114,10 @@ public:
     void DrawSessionInfo(wxDC& dc);
 
     // What the device monitor reports (frame/monitor_events.cpp).
-    void OnSessionStarted(int slot, const CPacketRing& ring, int port) override;
+    void OnSessionStarted(int slot, int port) override;
     void OnSlotChanged(int slot) override;
-    void OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored) override;
-    void OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port) override;
+    void OnFrame(int slot, const uint8_t* frame5, int64_t arrivalSecond) override;
+    void OnSessionEnded(int slot, int port) override;
     void OnConnectFailed(int port) override;
     void OnPortNotice(const PortNotice& notice) override { ShowPortNotice(notice); }
 

@@ -209,8 +209,10 @@ TEST_F(PrintTest, TheMainFramePrintsTheFramesLostOfItsDevice)
     frame->SetSize(wxSize(800, 600));
     frame->Show();
     frame->ShowSingleView(2);
-    // A ring whose clock stands still stores nothing, so closing asks nothing.
-    frame->Monitor().ReplaceRing(2, std::make_unique<CPacketRing>([] { return int64_t(1); }));
+    // Every byte arrives in the second the session's ring began in: nothing
+    // is stored, so closing asks nothing.
+    const int64_t begun = frame->Session(2).Ring().LastStoreTime();
+    frame->Monitor().SetClock([begun] { return begun; });
     frame->SetSlotState(2, SlotState::Live);
     // Twice what the queue holds arrives before the window takes any of it.
     std::string bytes;
