@@ -181,9 +181,9 @@ private:
             return;
         timer.Stop();
         Report();
-        frame->SetDetection(false);
-        for (int i = 0; i < frame->SlotCount(); ++i)
-            frame->SetSlotState(i, SlotState::Idle);
+        frame->Monitor().SetDetection(false);
+        for (int i = 0; i < SLOT_COUNT; ++i)
+            frame->Monitor().SetState(i, SlotState::Idle);
         frame->Close(true);
     }
 

@@ -85,7 +85,7 @@ void BM_SessionEndUnderDiskLoad(benchmark::State& state)
     SetSessionDataDirectory(data);
     auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxSize(800, 600),
                               wxCAPTION | wxRESIZE_BORDER);
-    frame->SetDetection(false);
+    frame->Monitor().SetDetection(false);
     DiskWriter disk(data.ToStdString() + "/load");
 
     int64_t now = 1700000000;
@@ -108,7 +108,7 @@ void BM_SessionEndUnderDiskLoad(benchmark::State& state)
         state.ResumeTiming();
 
         const auto begin = std::chrono::steady_clock::now();
-        frame->CloseSlot(0);
+        frame->Monitor().CloseSlot(0);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         longest = std::max(longest, ms);
     }

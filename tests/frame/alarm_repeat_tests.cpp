@@ -71,7 +71,7 @@ protected:
     {
         WhileDialogOpen(
             [this, n] {
-                frame->CloseSlot(n);
+                frame->Monitor().CloseSlot(n);
                 WaitFor([this] { return !frame->Questions().IsBusy(); }, 10000);
             },
             during);

@@ -85,7 +85,7 @@ protected:
     {
         if (!frame)
             return;
-        frame->SetDetection(false);
+        frame->Monitor().SetDetection(false);
         frame->Destroy();
         WaitFor([] { return wxPendingDelete.empty(); }, 2000);
     }
@@ -102,13 +102,13 @@ protected:
         frame->Show(true);
         // A request found by the start-up thread is dropped here, so the
         // quick thread cannot find the same device a second time.
-        frame->SetDetection(false);
+        frame->Monitor().SetDetection(false);
         wxTheApp->ProcessPendingEvents();
         DetectionTiming timing;
         timing.stepMs = 20;
         timing.stepsPerScan = 50;
         frame->Monitor().SetDetectionTiming(timing);
-        frame->SetDetection(detection);
+        frame->Monitor().SetDetection(detection);
     }
 
     bool QuestionsDone() const { return !frame->Questions().IsBusy(); }
@@ -153,7 +153,7 @@ TEST_F(DeviceSessions, UnplugAsksAboutSavingThenTheSlotIsIdleAndItsViewEmpty)
     EXPECT_EQ(0u, frame->Slot(0).view->GetTrendFed());
     EXPECT_EQ("", frame->Session(0).person.NameText());
     EXPECT_TRUE(IsLiveOn(1, 4));
-    EXPECT_TRUE(frame->IsDetectionEnabled());
+    EXPECT_TRUE(frame->Monitor().IsDetectionEnabled());
 }
 
 // While the save question of an unplugged device is open, detection goes
@@ -205,7 +205,7 @@ TEST_F(DeviceSessions, DetectionAndOtherDevicesGoOnWhileTheSaveQuestionIsOpen)
     EXPECT_FALSE(nested);
     EXPECT_EQ(2, questions);
     EXPECT_TRUE(IsLiveOn(0, 6));
-    EXPECT_TRUE(frame->IsDetectionEnabled());
+    EXPECT_TRUE(frame->Monitor().IsDetectionEnabled());
 }
 
 TEST_F(DeviceSessions, APortThatWillNotOpenIsReported)
@@ -239,7 +239,7 @@ TEST_F(DeviceSessions, EveryFrameReachesTheCanvasAndOnlyMarksItsAreasDirty)
     const auto seen = std::make_shared<Seen>();
     // Each delivery arrives in a second of its own; no reader runs.
     frame->Monitor().SetClock([seen] { return ++seen->now; });
-    frame->SetSlotState(0, SlotState::Live);
+    frame->Monitor().SetState(0, SlotState::Live);
     frame->Session(0).Alarms().Start(frame->Alarms().Now());
     frame->Bind(wxEVT_PAINT, [seen](wxPaintEvent& e) {
         ++seen->paints;
@@ -288,7 +288,7 @@ TEST_F(DeviceSessions, EndSessionSavesAndStartsANewSessionInTheSameSlot)
     ASSERT_TRUE(StartSimOnPort(sims[0], 5, {"--spo2", "93", "--pulse", "77"}));
     MakeFrame(false);
     ASSERT_EQ(ConnectResult::Connected, frame->Monitor().ConnectSlot(1, 5, SERIAL_BAUD));
-    frame->SetDetection(true);
+    frame->Monitor().SetDetection(true);
     ASSERT_TRUE(WaitFor([&] { return frame->Session(1).Ring().Count() >= 2; }, 6000));
     ASSERT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
     const wxString endedJournal = FindJournals(SessionDataDirectory())[0].path;
@@ -297,7 +297,7 @@ TEST_F(DeviceSessions, EndSessionSavesAndStartsANewSessionInTheSameSlot)
     // exactly these records.
     const unsigned savedCount = frame->Session(1).Ring().Count();
     bool newSessionRecorded = false;
-    wxTEST_DIALOG((frame->EndSession(1), WaitFor([&] { return QuestionsDone(); })),
+    wxTEST_DIALOG((frame->Monitor().EndSession(1), WaitFor([&] { return QuestionsDone(); })),
                   ExpectPersonDlg([&](NewPersonDlg* dlg) {
                       EXPECT_EQ(dlg->GetTitle(), "Save data at view <2>");
                       newSessionRecorded = WaitFor([&] { return frame->Session(1).Ring().Count() >= 1; }, 4000);
@@ -319,7 +319,7 @@ TEST_F(DeviceSessions, EndSessionSavesAndStartsANewSessionInTheSameSlot)
     EXPECT_EQ(SlotState::Idle, frame->Monitor().State(0));
     EXPECT_TRUE(WaitFor([&] { return frame->Session(1).Ring().Count() >= 1; }, 4000)) << "no new session";
     EXPECT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
-    EXPECT_TRUE(frame->IsDetectionEnabled());
+    EXPECT_TRUE(frame->Monitor().IsDetectionEnabled());
 }
 
 // A device at SpO2 60 whose session is ended (Ctrl+E): while the old
@@ -337,7 +337,7 @@ TEST_F(DeviceSessions, EndedSessionsQuestionLeavesTheDeviceAlarmingAndCtrlMInItP
     ASSERT_TRUE(WaitFor([&] { return frame->Alarms().Sounding() != AlarmPriority::None; }, 6000));
 
     bool alarming = false, recording = false, paused = false;
-    wxTEST_DIALOG((frame->EndSession(0), WaitFor([&] { return QuestionsDone(); }, 20000)),
+    wxTEST_DIALOG((frame->Monitor().EndSession(0), WaitFor([&] { return QuestionsDone(); }, 20000)),
                   CancelSaveAfter([&] {
                       const unsigned before = frame->Session(0).Ring().Count();
                       alarming = WaitFor([&] {
@@ -473,7 +473,7 @@ TEST_F(DeviceSessions, StalledWindowSavesOnlyRecordsTheDevicesSent)
     for (int i = 0; i < 4; ++i)
     {
         const std::string name = "stall" + std::to_string(i);
-        wxTEST_DIALOG((frame->CloseSlot(i), WaitFor([&] { return QuestionsDone(); })),
+        wxTEST_DIALOG((frame->Monitor().CloseSlot(i), WaitFor([&] { return QuestionsDone(); })),
                       ExpectPersonDlg([&](NewPersonDlg* dlg) {
                           for (const char* field : {"WxEdit_Age", "WxEdit_Height", "WxEdit_Weight"})
                               Type(dlg, field, "");

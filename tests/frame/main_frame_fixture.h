@@ -74,7 +74,7 @@ protected:
             return;
         // Idle slots close without questions.
         for (int i = 0; i < SLOT_COUNT; ++i)
-            frame->SetSlotState(i, SlotState::Idle);
+            frame->Monitor().SetState(i, SlotState::Idle);
         frame->Close(true);
         WaitFor([this] { return !wxTopLevelWindows.Find(frame); }, 2000);
     }

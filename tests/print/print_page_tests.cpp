@@ -213,7 +213,7 @@ TEST_F(PrintTest, TheMainFramePrintsTheFramesLostOfItsDevice)
     // is stored, so closing asks nothing.
     const int64_t begun = frame->Session(2).Ring().LastStoreTime();
     frame->Monitor().SetClock([begun] { return begun; });
-    frame->SetSlotState(2, SlotState::Live);
+    frame->Monitor().SetState(2, SlotState::Live);
     // Twice what the queue holds arrives before the window takes any of it.
     std::string bytes;
     for (int i = 0; i < 2 * SlotByteQueue::CAPACITY / 5; ++i)
@@ -225,7 +225,7 @@ TEST_F(PrintTest, TheMainFramePrintsTheFramesLostOfItsDevice)
 
     PrintToPdfFile(print.Settings(), File("lost-frame.pdf"));
     wxTEST_DIALOG(frame->PrintCurrentView(), ExpectNativePrintDialog(DialogAnswer::Print));
-    frame->SetSlotState(2, SlotState::Idle);
+    frame->Monitor().SetState(2, SlotState::Idle);
     frame->Close(true);
     WaitFor([frame] { return !wxTopLevelWindows.Find(frame); }, 2000);
 

@@ -286,9 +286,9 @@ TEST_F(SessionSave, ClosingASlotSavesBeforeTheRingIsCleared)
     // The main frame runs the flow when its monitor ends a session.
     auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
                               wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
-    frame->SetDetection(false);
+    frame->Monitor().SetDetection(false);
     frame->Monitor().SetClock([this] { return now; });
-    frame->SetSlotState(0, SlotState::Live);
+    frame->Monitor().SetState(0, SlotState::Live);
     for (int i = 0; i < 3; ++i)
     {
         const uint8_t frame5[5] = {0x80, static_cast<uint8_t>(i), 0x00, 60, 98};
@@ -297,7 +297,7 @@ TEST_F(SessionSave, ClosingASlotSavesBeforeTheRingIsCleared)
         frame->Monitor().DrainSlot(0);
     }
     frame->Session(0).person.SetName("Cy");
-    wxTEST_DIALOG((frame->CloseSlot(0), WaitFor([frame] { return !frame->Questions().IsBusy(); })),
+    wxTEST_DIALOG((frame->Monitor().CloseSlot(0), WaitFor([frame] { return !frame->Questions().IsBusy(); })),
                   SaveAs("closed"));
 
     EXPECT_EQ(ReadFileBytes(DataFile("closed.spo")).size(), 679u);
