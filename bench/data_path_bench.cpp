@@ -11,6 +11,7 @@
 #include "alloc_counter.h"
 #include "bench_report.h"
 #include "device/device_monitor.h"
+#include "device/packet_ring.h"
 #include "oximeter_sim/sim_scenario.h"
 
 namespace
@@ -51,21 +52,23 @@ const Stream& SimulatedStream()
     return stream;
 }
 
-// Counts what the monitor reports; the per-frame report is where the views
-// would advance.
+// Decodes each frame the monitor reports into a ring, as the session does,
+// and counts them; the per-frame report is where the views would advance.
 class CountingObserver : public DeviceMonitorObserver
 {
 public:
     void OnSlotChanged(int) override {}
-    void OnFrameDecoded(int, const CPacketRing& ring, bool) override
+    void OnFrame(int, const uint8_t* frame5, int64_t arrivalSecond) override
     {
         ++decoded;
+        benchmark::DoNotOptimize(ring.Decode(frame5, arrivalSecond));
         benchmark::DoNotOptimize(ring.Current());
     }
-    void OnSessionEnded(int, std::unique_ptr<CPacketRing>, int) override {}
+    void OnSessionEnded(int, int) override {}
     void OnConnectFailed(int) override {}
 
     int decoded = 0;
+    CPacketRing ring;
 };
 
 void BM_DataPathPerFrame(benchmark::State& state)

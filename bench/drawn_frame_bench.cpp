@@ -91,10 +91,11 @@ void BM_DrawnFrame(benchmark::State& state)
     int f = 0;
     for (auto _ : state)
     {
+        const unsigned records = ring.Count();
         ring.Decode(&frames[f * SIM_FRAME_BYTES]);
         f = (f + 1) % STREAM_FRAMES;
         ViewAreas areas;
-        window->view.AdvanceOnCanvas(ring, areas);
+        window->view.AdvanceOnCanvas(ring, ring.Count() != records, areas);
         for (const wxRect& area : areas)
             window->RefreshRect(area, false);
     }
@@ -120,7 +121,7 @@ void BM_DrawnFrameCanvasOnly(benchmark::State& state)
         ring.Decode(&frames[f * SIM_FRAME_BYTES]);
         f = (f + 1) % STREAM_FRAMES;
         ViewAreas areas;
-        view.AdvanceOnCanvas(ring, areas);
+        view.AdvanceOnCanvas(ring, false, areas);
         count += areas.count;
     }
     state.counters["allocs_per_frame"] =
@@ -147,10 +148,11 @@ void BM_DrawnFramePainted(benchmark::State& state)
     {
         const double start = ThreadCpuSeconds();
         const long paints = window->paints;
+        const unsigned records = ring.Count();
         ring.Decode(&frames[f * SIM_FRAME_BYTES]);
         f = (f + 1) % STREAM_FRAMES;
         ViewAreas areas;
-        window->view.AdvanceOnCanvas(ring, areas);
+        window->view.AdvanceOnCanvas(ring, ring.Count() != records, areas);
         for (const wxRect& area : areas)
             window->RefreshRect(area, false);
         for (int spins = 0; window->paints == paints && spins < 1000; ++spins)
@@ -185,7 +187,7 @@ void BM_UndrawnFrame(benchmark::State& state)
         const uint8_t* frame = &frames[f * SIM_FRAME_BYTES];
         ScanFrames(frame, SIM_FRAME_BYTES, [&](const uint8_t* synced) { ring.Decode(synced); });
         f = (f + 1) % STREAM_FRAMES;
-        view.Update(nullptr, &ring);
+        view.Update(nullptr, ring, false);
         alarms += view.HasAlarm();
     }
     state.counters["allocs_per_frame"] =

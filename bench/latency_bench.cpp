@@ -63,16 +63,16 @@ public:
 
     // Called on the GUI thread for every decoded frame: once the frame's
     // own handler returns, its wave sample is in the canvas.
-    void OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored) override
+    void OnFrame(int slot, const uint8_t* frame5, int64_t arrivalSecond) override
     {
-        SPO2Frm::OnFrameDecoded(slot, ring, recordStored);
+        SPO2Frm::OnFrame(slot, frame5, arrivalSecond);
         const Clock::time_point now = Clock::now();
         if (slot != 0)
             return;
         const int last = run.lastWritten.load();
         if (last < 0)
             return;
-        const int wave = ring.Current().Wave();
+        const int wave = Session(0).Ring().Current().Wave();
         const int frame = last - ((last % 128 - wave + 128) % 128);
         if (run.firstMeasured.load() < 0)
             run.firstMeasured = last + 1;
@@ -181,9 +181,9 @@ private:
             return;
         timer.Stop();
         Report();
-        frame->SetDetection(false);
-        for (int i = 0; i < frame->SlotCount(); ++i)
-            frame->SetSlotState(i, SlotState::Idle);
+        frame->Monitor().SetDetection(false);
+        for (int i = 0; i < SLOT_COUNT; ++i)
+            frame->Monitor().SetState(i, SlotState::Idle);
         frame->Close(true);
     }
 

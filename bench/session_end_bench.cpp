@@ -85,7 +85,7 @@ void BM_SessionEndUnderDiskLoad(benchmark::State& state)
     SetSessionDataDirectory(data);
     auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxSize(800, 600),
                               wxCAPTION | wxRESIZE_BORDER);
-    frame->SetDetection(false);
+    frame->Monitor().SetDetection(false);
     DiskWriter disk(data.ToStdString() + "/load");
 
     int64_t now = 1700000000;
@@ -95,7 +95,7 @@ void BM_SessionEndUnderDiskLoad(benchmark::State& state)
         state.PauseTiming();
         // A running session of two minutes, its last records handed to the
         // journal's thread but not yet written out.
-        frame->Monitor().ReplaceRing(0, std::make_unique<CPacketRing>([&now] { return now; }));
+        frame->Monitor().SetClock([&now] { return now; });
         frame->Session(0).recording.Begin(JournalDirectory(data), 3);
         frame->Monitor().SetState(0, SlotState::Live, 3);
         for (int s = 0; s < 120; ++s)
@@ -108,7 +108,7 @@ void BM_SessionEndUnderDiskLoad(benchmark::State& state)
         state.ResumeTiming();
 
         const auto begin = std::chrono::steady_clock::now();
-        frame->CloseSlot(0);
+        frame->Monitor().CloseSlot(0);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         longest = std::max(longest, ms);
     }

@@ -19,14 +19,12 @@ constexpr std::chrono::nanoseconds MIN_READ_INTERVAL = std::chrono::milliseconds
 constexpr std::chrono::nanoseconds MAX_READ_INTERVAL = std::chrono::milliseconds(12);
 } // namespace
 
-DeviceMonitor::DeviceMonitor(DeviceMonitorObserver& observer, PostToUi post, CPacketRing::Clock clock)
+DeviceMonitor::DeviceMonitor(DeviceMonitorObserver& observer, PostToUi post, Clock clock)
     : m_observer(observer), m_post(std::move(post)), m_clock(std::move(clock)),
       m_liveness(std::make_shared<Liveness>()),
       m_reading([this](int slot, long count, const uint8_t* bytes) { OnPortBytes(slot, count, bytes); },
                 MIN_READ_INTERVAL, MAX_READ_INTERVAL)
 {
-    for (int i = 0; i < SLOT_COUNT; ++i)
-        m_slots[i].ring = MakeRing(i);
     m_drainCall = [this, liveness = m_liveness] {
         if (liveness->alive)
             DrainAll();
@@ -167,7 +165,7 @@ ConnectResult DeviceMonitor::ConnectSlot(int slot, int port, int baud)
     }
     s.port = port;
     s.baud = baud;
-    m_observer.OnSessionStarted(slot, *s.ring, port);
+    m_observer.OnSessionStarted(slot, port);
     ChangeState(slot, SlotState::Live);
     return ConnectResult::Connected;
 }
@@ -190,17 +188,6 @@ void DeviceMonitor::PushBytes(int slot, const uint8_t* bytes, int count)
 int64_t DeviceMonitor::Now() const
 {
     return m_clock ? m_clock() : static_cast<int64_t>(std::time(nullptr));
-}
-
-std::unique_ptr<CPacketRing> DeviceMonitor::MakeRing(int slot)
-{
-    return std::make_unique<CPacketRing>([this, slot] { return RingSecond(slot); });
-}
-
-int64_t DeviceMonitor::RingSecond(int slot) const
-{
-    const Slot& s = m_slots[slot];
-    return s.decoding ? s.arrivalSecond : Now();
 }
 
 void DeviceMonitor::PostDrain()
@@ -228,23 +215,17 @@ void DeviceMonitor::DrainSlot(int slot)
     const SlotByteQueue::Taken taken = s.queue.Take(s.taken.data(), s.marks.data());
     if (s.state != SlotState::Idle)
     {
-        CPacketRing& ring = *s.ring;
-        // Each run of bytes is decoded in the second it arrived in: a frame
-        // is recorded in the second its last byte came, however late the
-        // GUI thread gets to it.
-        s.decoding = true;
+        // Each run of bytes goes with the second it arrived in: a frame
+        // belongs to the second its last byte came in, however late the GUI
+        // thread gets to it.
         for (int m = 0; m < taken.marks; ++m)
         {
             const int from = s.marks[m].offset;
             const int to = m + 1 < taken.marks ? s.marks[m + 1].offset : taken.count;
-            s.arrivalSecond = s.marks[m].second;
-            s.stream.Feed(s.taken.data() + from, to - from, [&](const uint8_t* frame5) {
-                bool stored = false;
-                ring.Decode(frame5, stored);
-                m_observer.OnFrameDecoded(slot, ring, stored);
-            });
+            const int64_t second = s.marks[m].second;
+            s.stream.Feed(s.taken.data() + from, to - from,
+                          [&](const uint8_t* frame5) { m_observer.OnFrame(slot, frame5, second); });
         }
-        s.decoding = false;
         if (taken.gap)
         {
             s.stream.MarkGap(taken.gapFrames);
@@ -286,10 +267,7 @@ void DeviceMonitor::CloseSlot(int slot)
         // Bytes left over belong to the ended session, not to the next device.
         s.queue.Reopen();
         s.stream.Reset();
-        // The ended session's records go with it; the slot starts the next
-        // one empty at once.
-        std::unique_ptr<CPacketRing> ended = std::exchange(s.ring, MakeRing(slot));
-        m_observer.OnSessionEnded(slot, std::move(ended), s.port);
+        m_observer.OnSessionEnded(slot, s.port);
     }
     ChangeState(slot, SlotState::Idle);
 }
@@ -360,12 +338,6 @@ void DeviceMonitor::ChangeState(int slot, SlotState state)
     m_slots[slot].state = state;
     NoteIdleSlots();
     m_observer.OnSlotChanged(slot);
-}
-
-void DeviceMonitor::ReplaceRing(int slot, std::unique_ptr<CPacketRing> ring)
-{
-    if (IsValidSlot(slot) && ring)
-        m_slots[slot].ring = std::move(ring);
 }
 
 bool DeviceMonitor::IsReaderRunning(int slot) const

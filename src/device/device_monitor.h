@@ -11,7 +11,6 @@
 #include "device/detection.h"
 #include "device/frame_stream.h"
 #include "device/oxi_packet.h"
-#include "device/packet_ring.h"
 #include "device/port_reading_thread.h"
 #include "device/slot_byte_queue.h"
 
@@ -47,25 +46,26 @@ public:
     virtual ~DeviceMonitorObserver() = default;
 
     // A session began on the port: the slot's reader runs; its state turns
-    // Live right after. ring is the session's, still empty of its records.
-    virtual void OnSessionStarted(int, const CPacketRing&, int) {}
+    // Live right after.
+    virtual void OnSessionStarted(int /*slot*/, int /*port*/) {}
     // The slot's state or port changed (connected, alarm raised or ended,
     // Idle), or frames of its session were lost (DroppedFrames).
     virtual void OnSlotChanged(int slot) = 0;
-    // One frame was decoded into the slot's ring; called for every frame, in
-    // order, as soon as it is whole. recordStored: the frame stored a record
-    // (the first frame of a second), which is how the observer learns of
-    // each record. Keep it short and free of allocations: it is the
-    // per-frame path. It may call SetAlarm.
-    virtual void OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored) = 0;
+    // One synced frame (5 bytes) of the slot's session; called for every
+    // frame, in order, as soon as it is whole. arrivalSecond: the calendar
+    // second its last byte arrived in, which is the second it belongs to
+    // however late the GUI thread gets to it. The session above decodes it
+    // (CPacketRing::Decode(frame5, arrivalSecond)). Keep it short and free
+    // of allocations: it is the per-frame path. It may call SetAlarm.
+    virtual void OnFrame(int slot, const uint8_t* frame5, int64_t arrivalSecond) = 0;
     // The slot's session has ended (its port failed, CloseSlot or
-    // EndSession): its reader has stopped and ring, holding the session's
-    // records, is handed over. This runs inside the data path: it must
-    // return at once, never run a modal dialog or wait for the disk, so the
-    // other slots never stop while someone is asked about this session.
-    // Right afterwards the slot is Idle (OnSlotChanged), or for EndSession
-    // the new session has started in it.
-    virtual void OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port) = 0;
+    // EndSession): its reader has stopped, and no frame of it comes any
+    // more. This runs inside the data path: it must return at once, never
+    // run a modal dialog or wait for the disk, so the other slots never stop
+    // while someone is asked about this session. Right afterwards the slot
+    // is Idle (OnSlotChanged), or for EndSession the new session has
+    // started in it.
+    virtual void OnSessionEnded(int slot, int port) = 0;
     // A port that detection found did not open (or ConnectSlot's port).
     virtual void OnConnectFailed(int port) = 0;
     // Detection found a port it cannot use, or such a reason went away
@@ -75,15 +75,17 @@ public:
 
 // The owner of the four device slots, without a window: per slot the serial
 // port, the byte queue between the reading thread and the GUI thread, the
-// record ring and the state; the one thread that reads every slot's port;
-// and the detection thread that finds new devices while a slot is Idle.
+// frame stream and the state; the one thread that reads every slot's port;
+// and the detection thread that finds new devices while a slot is Idle. The
+// sessions themselves (records, alarms, journal) belong to the observer:
+// the monitor hands it each frame with the second it arrived in.
 //
 // The data path: the reading thread pushes what a port delivers into the
 // slot's queue and, once a whole frame is there, posts a call to the GUI
 // thread unless one is on its way already; the call takes every slot's
 // queue. The reader never waits: when the queue is full, pieces are dropped
 // whole and the gap is marked. The posted call takes the bytes out under the
-// queue's lock and decodes them with no lock held, calling OnFrameDecoded
+// queue's lock and cuts them into frames with no lock held, calling OnFrame
 // for each frame; a frame is only ever built from bytes that arrived one
 // after another, and the frames lost at gaps are counted. A port failure
 // travels the same way and ends the session (OnSessionEnded) at once,
@@ -99,8 +101,12 @@ public:
 class DeviceMonitor
 {
 public:
-    // clock: the rings' calendar clock (time() when empty).
-    DeviceMonitor(DeviceMonitorObserver& observer, PostToUi post, CPacketRing::Clock clock = {});
+    // Calendar time in whole seconds.
+    using Clock = std::function<int64_t()>;
+
+    // clock: stamps the bytes as they arrive (time() when empty); it is
+    // called on the reading thread.
+    DeviceMonitor(DeviceMonitorObserver& observer, PostToUi post, Clock clock = {});
     ~DeviceMonitor();
     DeviceMonitor(const DeviceMonitor&) = delete;
     DeviceMonitor& operator=(const DeviceMonitor&) = delete;
@@ -117,8 +123,8 @@ public:
     // slot and starts its reader. A port that does not open is reported
     // through OnConnectFailed.
     ConnectResult ConnectSlot(int slot, int port, int baud);
-    // Ends the slot's session: the reader stops, the ring goes to
-    // OnSessionEnded, then the slot is Idle. Nothing for an Idle slot
+    // Ends the slot's session: the reader stops, OnSessionEnded, then the
+    // slot is Idle. Nothing for an Idle slot
     // without a reader.
     void CloseSlot(int slot);
     // Ends the slot's session as CloseSlot does while the device stays
@@ -135,7 +141,7 @@ public:
     // Live <-> LiveAlarm of a slot that is not Idle; OnSlotChanged on a change.
     void SetAlarm(int slot, bool alarm);
     // Sets the state as given, without a reader (tests): a busy slot's
-    // records are offered at CloseSlot all the same. port, when given, is
+    // session ends at CloseSlot all the same. port, when given, is
     // the port the slot names.
     void SetState(int slot, SlotState state, int port = -1);
 
@@ -147,9 +153,9 @@ public:
     bool IsLive(int slot) const { return m_slots[slot].state != SlotState::Idle; }
     // The port of the slot's current or last session (0 before the first).
     int Port(int slot) const { return m_slots[slot].port; }
-    const CPacketRing& Ring(int slot) const { return *m_slots[slot].ring; }
-    // Puts ring in the slot's place (tests: a ring on a test clock).
-    void ReplaceRing(int slot, std::unique_ptr<CPacketRing> ring);
+    // Replaces the clock that stamps arriving bytes (tests). Only while no
+    // reader runs, as the reading thread calls it.
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
     bool HasReader(int slot) const { return m_slots[slot].serial != nullptr; }
     bool IsReaderRunning(int slot) const;
     // Bytes waiting in the slot's queue (tests).
@@ -164,9 +170,9 @@ public:
     // What a reader thread does with received bytes; any thread (tests play
     // the reader with it).
     void PushBytes(int slot, const uint8_t* bytes, int count);
-    // Decodes what the slot's queue holds now.
+    // Hands over the frames the slot's queue holds now.
     void DrainSlot(int slot);
-    // Decodes what every slot's queue holds now; the posted call does this.
+    // The same for every slot's queue; the posted call does this.
     void DrainAll();
 
 private:
@@ -175,7 +181,6 @@ private:
         SlotByteQueue queue;
         // Open while a session reads it (and until its ending has closed it).
         std::unique_ptr<CSerialPort> serial;
-        std::unique_ptr<CPacketRing> ring;
         SlotState state = SlotState::Idle;
         int port = 0;
         int baud = 0;
@@ -183,10 +188,6 @@ private:
         FrameStream stream;
         std::array<uint8_t, SlotByteQueue::CAPACITY> taken{};
         std::array<SlotByteQueue::ArrivalMark, SlotByteQueue::MAX_MARKS> marks{};
-        // While the taken bytes are decoded, the ring's clock shows the
-        // second they arrived in.
-        bool decoding = false;
-        int64_t arrivalSecond = 0;
     };
     // Shared with the posted calls, which may outlive the monitor.
     struct Liveness
@@ -208,12 +209,10 @@ private:
     bool IsValidSlot(int slot) const { return slot >= 0 && slot < SLOT_COUNT; }
     // Calendar seconds: the injected clock, or the system's.
     int64_t Now() const;
-    int64_t RingSecond(int slot) const;
-    std::unique_ptr<CPacketRing> MakeRing(int slot);
 
     DeviceMonitorObserver& m_observer;
     PostToUi m_post;
-    CPacketRing::Clock m_clock;
+    Clock m_clock;
     std::shared_ptr<Liveness> m_liveness;
     std::array<Slot, SLOT_COUNT> m_slots;
     // After the slots: it stops before their ports close.

@@ -24,23 +24,23 @@ CPacketRing::CPacketRing(Clock clock)
 
 bool CPacketRing::Decode(const uint8_t* frame5)
 {
-    bool stored = false;
-    return Decode(frame5, stored);
-}
-
-bool CPacketRing::Decode(const uint8_t* frame5, bool& stored)
-{
-    stored = false;
     if (!IsFrameSynced(frame5))
         return false;
     m_current = DecodeFrame(frame5);
-    stored = StoreOncePerSecond();
+    StoreOncePerSecond();
     return true;
 }
 
-bool CPacketRing::StoreOncePerSecond()
+bool CPacketRing::Decode(const uint8_t* frame5, int64_t arrivalSecond)
 {
-    const int64_t now = m_clock();
+    if (!IsFrameSynced(frame5))
+        return false;
+    m_current = DecodeFrame(frame5);
+    return StoreOncePerSecond(arrivalSecond);
+}
+
+bool CPacketRing::StoreOncePerSecond(int64_t now)
+{
     // A clock set back must not stop recording until it catches up again, so
     // any other second counts as a new one.
     if (now == m_lastStoreTime)

@@ -12,6 +12,10 @@ constexpr int RING_CAPACITY = 7201;  // 2 h 0 min 1 s at one record a second
 // of the newest RING_CAPACITY records, sampled at most once per calendar
 // second. Record i counts from the oldest held record.
 //
+// Records are stored in the seconds their frames arrived in, as the caller
+// says, or on the ring's own clock (tools and tests that read files or make
+// frames up).
+//
 // Thread rules: no lock of its own. The owner touches it from one thread only
 // (the GUI thread in the program). The clock is called from that thread too.
 class CPacketRing
@@ -26,13 +30,18 @@ public:
     CPacketRing& operator=(const CPacketRing&) = delete;
 
     // False, changing nothing, when the frame is not synced; otherwise
-    // decodes it into current and stores it if its second has no record yet.
+    // decodes it into current and stores it if the clock's second has no
+    // record yet.
     bool Decode(const uint8_t* frame5);
-    // The same; stored tells whether the frame stored a record.
-    bool Decode(const uint8_t* frame5, bool& stored);
-    // Stores current, as measured, when the clock shows a second other than
-    // that of the last stored record; true when it stored.
-    bool StoreOncePerSecond();
+    // Decodes a synced frame into current and stores it if arrivalSecond,
+    // the calendar second the frame arrived in, has no record yet. True when
+    // it stored a record; a frame not synced changes nothing.
+    bool Decode(const uint8_t* frame5, int64_t arrivalSecond);
+    // Stores current, as measured, when second is other than that of the
+    // last stored record; true when it stored.
+    bool StoreOncePerSecond(int64_t second);
+    // The same, in the clock's second.
+    bool StoreOncePerSecond() { return StoreOncePerSecond(m_clock()); }
 
     const OxiPacket* Get(unsigned i) const;  // nullptr = none
     const OxiPacket* Latest() const;         // nullptr when empty

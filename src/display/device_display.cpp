@@ -29,7 +29,7 @@ constexpr int DEFAULT_TREND_GRID = 60;
 
 CDeviceDisplay::CDeviceDisplay(const wxRect& rect, const wxString& caption,
                                const wxColour& spo2Colour, const wxColour& pulseColour)
-    : CDisplayOf<CPacketRing>(rect, DISPLAY_BACKGROUND),
+    : CDisplayInRect(rect, DISPLAY_BACKGROUND),
       caption(caption),
       alarmLines(wxString(LangText(WARNING_TEXT_ID)) + "  " + caption)
 {
@@ -205,25 +205,24 @@ void CDeviceDisplay::DrawNote()
     canvasDC->SetFont(wxNullFont);
 }
 
-void CDeviceDisplay::Update(wxDC* dc, const CPacketRing* ring)
+void CDeviceDisplay::Update(wxDC* dc, const CPacketRing& ring, bool recordStored)
 {
-    if (ring)
-        Advance(*ring, dc, nullptr);
+    Advance(ring, recordStored, dc, nullptr);
 }
 
-void CDeviceDisplay::AdvanceOnCanvas(const CPacketRing& ring, ViewAreas& areas)
+void CDeviceDisplay::AdvanceOnCanvas(const CPacketRing& ring, bool recordStored, ViewAreas& areas)
 {
-    Advance(ring, nullptr, &areas);
+    Advance(ring, recordStored, nullptr, &areas);
 }
 
-std::vector<wxRect> CDeviceDisplay::UpdateOnCanvas(const CPacketRing& ring)
+std::vector<wxRect> CDeviceDisplay::UpdateOnCanvas(const CPacketRing& ring, bool recordStored)
 {
     ViewAreas areas;
-    Advance(ring, nullptr, &areas);
+    Advance(ring, recordStored, nullptr, &areas);
     return std::vector<wxRect>(areas.begin(), areas.end());
 }
 
-void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, ViewAreas* areas)
+void CDeviceDisplay::Advance(const CPacketRing& ring, bool recordStored, wxDC* screen, ViewAreas* areas)
 {
     const bool draw = active && (screen || areas);
     const OxiPacket& current = ring.Current();
@@ -267,9 +266,8 @@ void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, ViewAreas* a
     }
 
     // The rest follows the stored records: once a second.
-    if (ring.Count() <= seenCount)
+    if (!recordStored)
         return;
-    seenCount = ring.Count();
     const bool valid = ring.IsCurrentValid();
 
     const wxString spo2Text = valid ? wxString::Format("%d", current.Spo2()) : wxString("--");
@@ -288,25 +286,22 @@ void CDeviceDisplay::Advance(const CPacketRing& ring, wxDC* screen, ViewAreas* a
     // as the alarms judge against it from this record on.
     alarmLines.Show(conditions, limits);
 
-    if (trendFed < ring.Count())
+    ++trendFed;
+    const OxiPacket* latest = ring.Latest();
+    int pair[2] = {INVALID_TREND_VALUE, INVALID_TREND_VALUE};
+    if (ring.IsLatestValid())
     {
-        trendFed = ring.Count();
-        const OxiPacket* latest = ring.Latest();
-        int pair[2] = {INVALID_TREND_VALUE, INVALID_TREND_VALUE};
-        if (ring.IsLatestValid())
-        {
-            pair[0] = latest->Spo2();
-            pair[1] = latest->PulseRate();
-        }
-        trendChart->AddPoint(draw ? canvasDC.get() : nullptr, wxPoint(0, 0), pair);
-        if (draw)
-        {
-            DrawAlarmBox();
-            Show(ChartArea(), screen, areas);
-        }
-        else
-            chartPending = true;
+        pair[0] = latest->Spo2();
+        pair[1] = latest->PulseRate();
     }
+    trendChart->AddPoint(draw ? canvasDC.get() : nullptr, wxPoint(0, 0), pair);
+    if (draw)
+    {
+        DrawAlarmBox();
+        Show(ChartArea(), screen, areas);
+    }
+    else
+        chartPending = true;
 }
 
 void CDeviceDisplay::DrawAll(bool drawChart, bool rebuild)
@@ -426,7 +421,6 @@ void CDeviceDisplay::Reset()
 {
     conditions = AlarmConditions();
     trendFed = 0;
-    seenCount = 0;
     numbersPending = false;
     chartPending = false;
     note.clear();

@@ -84,7 +84,7 @@ struct ViewAreas
 //     live data (every decoded frame; the toolkit paints all areas marked
 //     dirty in one cycle at the display's pace):
 //         ViewAreas areas;
-//         view.AdvanceOnCanvas(ring, areas);
+//         view.AdvanceOnCanvas(ring, recordStored, areas);
 //         for (const wxRect& r : areas) frame.RefreshRect(r, false);
 //     a view drawn "at once" (cursor moved, trend reloaded, session closed):
 //         frame.RefreshRect(view.PaintOnCanvas(drawChart, rebuild), false);
@@ -99,7 +99,7 @@ struct ViewAreas
 //   chart as last composed).
 //
 // Thread rules: GUI thread only. No locking of its own.
-class CDeviceDisplay : public CDisplayOf<CPacketRing>
+class CDeviceDisplay : public CDisplayInRect
 {
 public:
     // rect: the view in frame client coordinates; caption: " < n > " with the
@@ -116,21 +116,22 @@ public:
     bool IsActive() const { return active; }
     const wxRect& GetScreenRect() const { return screenRect; }
 
-    // For every decoded frame of the slot. The wave advances on every call;
-    // the numbers and the trend (with the alarm box over it) once per stored
-    // record of ring. With dc (and while active) the pulse panel is updated too and the
-    // changed areas are drawn and copied onto dc at once. Without dc all
-    // state advances and, while active, the wave reaches the canvas, but
-    // nothing is copied (the numbers show at the next full paint). A hidden
-    // view draws nothing: it is drawn whole when shown again. Without a ring
-    // nothing happens.
-    void Update(wxDC* dc, const CPacketRing* ring) override;
+    // For every decoded frame of the slot, ring holding it as current. The
+    // wave advances on every call; the numbers and the trend (with the alarm
+    // box over it) when the frame stored a record (recordStored: ring's
+    // newest record). With dc (and while active) the pulse panel is updated
+    // too and the changed areas are drawn and copied onto dc at once.
+    // Without dc all state advances and, while active, the wave reaches the
+    // canvas, but nothing is copied (the numbers show at the next full
+    // paint). A hidden view draws nothing: it is drawn whole when shown
+    // again.
+    void Update(wxDC* dc, const CPacketRing& ring, bool recordStored);
     // As Update with a DC, but the areas only reach the canvas; adds them to
     // areas in frame client coordinates, for RefreshRect (none while
     // inactive). Allocates nothing.
-    void AdvanceOnCanvas(const CPacketRing& ring, ViewAreas& areas);
+    void AdvanceOnCanvas(const CPacketRing& ring, bool recordStored, ViewAreas& areas);
     // The same, with the areas returned.
-    std::vector<wxRect> UpdateOnCanvas(const CPacketRing& ring);
+    std::vector<wxRect> UpdateOnCanvas(const CPacketRing& ring, bool recordStored);
 
     // The whole view drawn anew and copied onto dc at the view's origin.
     // drawChart: compose the chart again instead of showing its last picture;
@@ -194,13 +195,16 @@ public:
     const wxString& GetSpo2Text() const { return spo2Display->GetValue(); }
     const wxString& GetPulseText() const { return pulseDisplay->GetValue(); }
     const CAlarmLines& GetAlarmLines() const { return alarmLines; }
+    // Records the chart was given: loaded, or told of since.
     unsigned GetTrendFed() const { return trendFed; }
     wxSize GetCanvasSize() const { return canvas->GetSize(); }
     const wxString& GetCaption() const { return caption; }
 
 private:
+    // The view has no data of its own to draw without a frame.
+    void UpdateWithoutData(wxDC*) override {}
     void MakeCanvas(const wxSize& size);
-    void Advance(const CPacketRing& ring, wxDC* screen, ViewAreas* areas);
+    void Advance(const CPacketRing& ring, bool recordStored, wxDC* screen, ViewAreas* areas);
     void DrawAll(bool drawChart, bool rebuild);
     void DrawAlarmBox();
     void DrawNote();
@@ -236,7 +240,6 @@ private:
     CAlarmBox alarmBox;
     wxString note;
     AlarmConditions conditions;
-    unsigned seenCount = 0;
     // A record that arrived on a frame not drawn on screen left the numbers
     // or the chart changed in memory only; the next drawn frame shows them.
     bool numbersPending = false;

@@ -109,7 +109,7 @@ void SPO2Frm::SetTrendLength(int seconds)
         return;
 
     const TrendSetting setting = ChooseTrendSetting(seconds);
-    slot.view->LoadTrend(setting.formatter, setting.seconds, setting.gridStep, monitor->Ring(s), true, 0);
+    slot.view->LoadTrend(setting.formatter, setting.seconds, setting.gridStep, Session(s).Ring(), true, 0);
     slot.trendSeconds = setting.seconds;
     grid->DrawViewAtOnce(s, true, true);
     UpdateCommandBar();
@@ -131,7 +131,7 @@ void SPO2Frm::ShowSessionInfo()
     const int s = selectedDevice;
     NewPersonDlg dlg(this, 1, LangText(10120), wxDefaultPosition, wxDefaultSize, wxCAPTION, setup.dialogFontSize);
     dlg.SetInfoMode(&Session(s).person);
-    dlg.SetFiguresText(FiguresSummaryLine(ComputeRecordingFigures(HeldRecords(monitor->Ring(s)))));
+    dlg.SetFiguresText(FiguresSummaryLine(ComputeRecordingFigures(HeldRecords(Session(s).Ring()))));
     infoDialog = &dlg;
     infoDialogSlot = s;
     WatchCoveringDialog(&dlg);

@@ -19,7 +19,7 @@ const int TEXT_SESSION_ENDED_NOT_SAVED = 10280;
 const int TEXT_FILES_NOT_OFFERED = 10270;
 } // namespace
 
-void SPO2Frm::OnSessionStarted(int slot, const CPacketRing&, int port)
+void SPO2Frm::OnSessionStarted(int slot, int port)
 {
     sessions[slot]->Begin(JournalDirectory(DataDir()), port, alarms->Now());
     alarms->Update();
@@ -40,24 +40,25 @@ void SPO2Frm::OnSlotChanged(int slot)
     UpdateCommandBar();
 }
 
-void SPO2Frm::OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored)
+void SPO2Frm::OnFrame(int slot, const uint8_t* frame5, int64_t arrivalSecond)
 {
     DeviceSlot& s = *slots[slot];
+    DeviceSession& session = *sessions[slot];
     // Judged first: a record's alarm box is drawn with the record. The
     // session hands a stored record to its journal's own thread: the disk
     // never holds up the display.
-    sessions[slot]->OnFrame(ring, recordStored, alarms->Now());
+    const bool recordStored = session.OnFrame(frame5, arrivalSecond, alarms->Now());
     alarms->Update();
     ShowAlarms(slot);
     // Only marked dirty: the toolkit paints the areas of all views in one
     // cycle at the display's pace, each refresh showing the newest state.
     ViewAreas areas;
-    s.view->AdvanceOnCanvas(ring, areas);
+    s.view->AdvanceOnCanvas(session.Ring(), recordStored, areas);
     for (const wxRect& area : areas)
         RefreshArea(*this, area);
 }
 
-void SPO2Frm::OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port)
+void SPO2Frm::OnSessionEnded(int slot, int port)
 {
     EndSessionInfoOf(slot);
     // The alarm log is complete when the session is saved.
@@ -69,7 +70,7 @@ void SPO2Frm::OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int po
     std::unique_ptr<DeviceSession> ended =
         std::exchange(sessions[slot], std::make_unique<DeviceSession>(slot, sessions[slot]->Limits()));
     alarms->Watch(slot, &sessions[slot]->Alarms());
-    questions->Add(std::make_unique<EndedDeviceSession>(port, std::move(ring), std::move(ended)));
+    questions->Add(std::make_unique<EndedDeviceSession>(port, std::move(ended)));
     SetNotice(NOTICE_JOURNAL_FIRST + slot, "");
     ShowSessionEnded(slot);
 }
@@ -144,5 +145,5 @@ void SPO2Frm::TakePersonInfo(int n, const NewPersonDlg& dlg)
 
 void SPO2Frm::RefreshSessionHeader(int n)
 {
-    FillSessionHeader(Session(n).person, monitor->Ring(n), Session(n).recording);
+    FillSessionHeader(Session(n).person, Session(n).Ring(), Session(n).recording);
 }

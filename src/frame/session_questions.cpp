@@ -94,12 +94,12 @@ void SessionQuestions::KeepAll()
     m_waiting.clear();
 }
 
-bool SessionQuestions::HasSessionOf(int slot) const
+const EndedSession* SessionQuestions::SessionOf(int slot) const
 {
     if (m_asked && m_asked->Slot() == slot)
-        return true;
+        return m_asked;
     for (const Question& question : m_waiting)
         if (question.session && question.session->Slot() == slot)
-            return true;
-    return false;
+            return question.session.get();
+    return nullptr;
 }

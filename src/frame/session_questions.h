@@ -54,7 +54,9 @@ public:
     bool IsBusy() const { return m_asking || !m_waiting.empty(); }
     bool IsAsking() const { return m_asking; }
     // A session of slot waits for its question or is being asked about.
-    bool HasSessionOf(int slot) const;
+    bool HasSessionOf(int slot) const { return SessionOf(slot) != nullptr; }
+    // That session (the one being asked about first), or null.
+    const EndedSession* SessionOf(int slot) const;
 
 private:
     // A session to ask about, or a message to show.

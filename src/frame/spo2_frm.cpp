@@ -84,7 +84,7 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
     Bind(wxEVT_TIMER, &SPO2Frm::OnAlarmTimer, this, ID_ALARM_TIMER);
     alarmTimer.Start(ALARM_TIMER_MS);
     audioPauseKeys = std::make_unique<AudioPauseKeys>(this, [this] { ToggleAudioPause(); });
-    SetDetection(true);
+    monitor->SetDetection(true);
 }
 
 SPO2Frm::~SPO2Frm()
@@ -99,7 +99,7 @@ void SPO2Frm::OnClose(wxCloseEvent&)
     // A save question is open over the window: it is answered first.
     if (questions->IsAsking())
         return;
-    SetDetection(false);
+    monitor->SetDetection(false);
     if (!monitor->AnyLive() && !questions->IsBusy())
     {
         Destroy();
@@ -109,7 +109,7 @@ void SPO2Frm::OnClose(wxCloseEvent&)
     const int answer = wxMessageBox(LangText(10157), LangText(10039), wxYES_NO, nullptr);
     if (answer != wxYES)
     {
-        SetDetection(true);
+        monitor->SetDetection(true);
         return;
     }
     monitor->CloseAll();
@@ -180,6 +180,6 @@ void SPO2Frm::DrawSessionInfo(wxDC& dc, int width)
 {
     const int s = selectedDevice;
     RefreshSessionHeader(s);
-    DrawSessionLines(dc, SessionSummaryLines(Session(s).person, ComputeRecordingFigures(HeldRecords(monitor->Ring(s)))),
+    DrawSessionLines(dc, SessionSummaryLines(Session(s).person, ComputeRecordingFigures(HeldRecords(Session(s).Ring()))),
                      width);
 }

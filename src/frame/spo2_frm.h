@@ -50,21 +50,13 @@ public:
             const wxSize& size, long style, const FrameSetup& setup = FrameSetup());
     ~SPO2Frm() override;
 
-    // Starts (true) or stops (false) the detection thread and remembers the
-    // choice; stopping returns only after the thread has ended.
-    void SetDetection(bool on) { monitor->SetDetection(on); }
-    bool IsDetectionEnabled() const { return monitor->IsDetectionEnabled(); }
+    // The device slots, their detection and sessions' data path. Ending a
+    // session there (CloseSlot, EndSession, an unplug) makes the slot free
+    // at once; the save question follows from a posted call. EndSession
+    // keeps the device connected: the slot's next frames are a new
+    // session's, with its alarms, while the old session's question is open.
     DeviceMonitor& Monitor() { return *monitor; }
     const DeviceMonitor& Monitor() const { return *monitor; }
-    // Ends the slot's session: the reader stops and the slot becomes Idle
-    // at once; the save question follows from a posted call.
-    void CloseSlot(int n) { monitor->CloseSlot(n); }
-    void SetSlotState(int n, SlotState s) { monitor->SetState(n, s); }
-    // Ends the slot's session as an unplug does (save question, files)
-    // while the device stays connected: the same port is opened again in the
-    // same slot at once, and its next frames are a new session's, with its
-    // alarms, while the old session's question is open.
-    void EndSession(int n) { monitor->EndSession(n); }
     // Sessions an earlier run left unsaved: asked about in turn with the
     // ended sessions, while monitoring goes on.
     // Files that hold no session are named in a message after them.
@@ -115,10 +107,10 @@ public:
     void DrawSessionInfo(wxDC& dc, int width);
 
     // What the device monitor reports (frame/monitor_events.cpp).
-    void OnSessionStarted(int slot, const CPacketRing& ring, int port) override;
+    void OnSessionStarted(int slot, int port) override;
     void OnSlotChanged(int slot) override;
-    void OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored) override;
-    void OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port) override;
+    void OnFrame(int slot, const uint8_t* frame5, int64_t arrivalSecond) override;
+    void OnSessionEnded(int slot, int port) override;
     void OnConnectFailed(int port) override;
     void OnPortNotice(const PortNotice& notice) override { ShowPortNotice(notice); }
 
@@ -134,7 +126,6 @@ public:
 
     DeviceSlot& Slot(int n) { return *slots[n]; }
     const DeviceSlot& Slot(int n) const { return *slots[n]; }
-    int SlotCount() const { return SLOT_COUNT; }
 
     // The sound and the audio pause of the sessions' alarms
     // (frame/alarm_events.cpp). Until UseAlarms, alarms are shown only (no
@@ -151,7 +142,7 @@ public:
 private:
     void ChooseLanguage() override;
     void OpenRecording() override;
-    void EndSelectedSession() override { EndSession(selectedDevice); }
+    void EndSelectedSession() override { monitor->EndSession(selectedDevice); }
     bool CanEndSelectedSession() const override { return monitor->HasReader(selectedDevice); }
     // Where session files and journals go.
     wxString DataDir() const;

@@ -8,13 +8,15 @@ void DeviceSession::Begin(const wxString& journalDir, int port, const AlarmInsta
     recording.Begin(journalDir, port);
 }
 
-void DeviceSession::OnFrame(const CPacketRing& ring, bool recordStored, const AlarmInstant& now)
+bool DeviceSession::OnFrame(const uint8_t* frame5, int64_t arrivalSecond, const AlarmInstant& now)
 {
+    const bool recordStored = ring.Decode(frame5, arrivalSecond);
     const OxiPacket& current = ring.Current();
     const bool valid = ring.IsCurrentValid();
     alarms.OnFrame(now, valid);
     if (!recordStored)
-        return;
+        return false;
     alarms.EvaluateLimits(now, current.Spo2(), valid, current.PulseRate(), limits);
     recording.NoteRecordStored(ring);
+    return true;
 }

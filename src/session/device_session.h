@@ -9,10 +9,10 @@
 #include "session/person_info.h"
 #include "session/session_recording.h"
 
-// One device's session without a window: the patient details, the journal,
-// the device's alarms and the limits they are judged against. Its records
-// are in the ring the device monitor decodes the slot's frames into; the
-// monitor hands that ring over when the session ends.
+// One device's session without a window: its records (the ring the
+// device's frames are decoded into), the patient details, the journal, the
+// device's alarms and the limits they are judged against. When the session
+// ends it goes whole to the ended session that asks about saving it.
 //
 // The slot's next session takes over the limits, so a level the user set
 // stays from one session to the next.
@@ -27,16 +27,21 @@ public:
     // The port opened: the journal goes into journalDir with the first
     // record; the alarms' detection times count from now.
     void Begin(const wxString& journalDir, int port, const AlarmInstant& now);
-    // A frame was decoded into ring; recordStored: it stored a record. The
-    // alarms judge the frame, and a stored record against the limits; the
-    // record goes to the journal (on its own thread).
-    void OnFrame(const CPacketRing& ring, bool recordStored, const AlarmInstant& now);
+    // A synced frame of the device, which arrived in arrivalSecond: decoded
+    // into the ring, stored as a record when it is the first of its second.
+    // The alarms judge the frame, and a stored record against the limits;
+    // the record goes to the journal (on its own thread). True when it
+    // stored a record.
+    bool OnFrame(const uint8_t* frame5, int64_t arrivalSecond, const AlarmInstant& now);
     // Regularly (at least once a second): the technical alarms.
     void Tick(const AlarmInstant& now) { alarms.Tick(now); }
     // The session ended: every alarm ends, so its log is complete.
     void End(const AlarmInstant& now) { alarms.Stop(now); }
 
     int Slot() const { return slot; }
+    const CPacketRing& Ring() const { return ring; }
+    // Tests fill it with records of their own.
+    CPacketRing& Ring() { return ring; }
     const DeviceAlarms& Alarms() const { return alarms; }
     DeviceAlarms& Alarms() { return alarms; }
     const AlarmLimits& Limits() const { return limits; }
@@ -48,6 +53,7 @@ public:
 
 private:
     int slot;
+    CPacketRing ring;
     DeviceAlarms alarms;
     AlarmLimits limits;
 };

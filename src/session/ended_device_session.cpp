@@ -2,9 +2,8 @@
 
 #include "settings/ui_texts.h"
 
-EndedDeviceSession::EndedDeviceSession(int port, std::unique_ptr<CPacketRing> ring,
-                                       std::unique_ptr<DeviceSession> session)
-    : m_port(port), m_ring(std::move(ring)), m_session(std::move(session))
+EndedDeviceSession::EndedDeviceSession(int port, std::unique_ptr<DeviceSession> session)
+    : m_port(port), m_session(std::move(session))
 {
     m_person = m_session->person;
     m_session->recording.Close();

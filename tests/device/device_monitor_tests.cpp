@@ -4,18 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <termios.h>
 
 #include "detection_test_support.h"
 #include "device/device_monitor.h"
+#include "device/packet_ring.h"
 #include "device/port_reading_thread.h"
 #include "pty_pair.h"
 #include "wire_frames.h"
@@ -55,24 +58,33 @@ private:
     std::vector<std::function<void()>> m_calls;
 };
 
-// Records every report; raises the alarm of a slot whose pulse passes 180,
-// as the views do in the program.
+// Records every report and, as the sessions above the monitor do in the
+// program, decodes each slot's frames into a ring of its own in the seconds
+// they arrived in; raises the alarm of a slot whose pulse passes 180.
 class RecordingObserver : public DeviceMonitorObserver
 {
 public:
-    void OnSessionStarted(int slot, const CPacketRing&, int port) override { started.push_back({slot, port}); }
-    void OnSlotChanged(int slot) override { changes.push_back(slot); }
-    void OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored) override
+    RecordingObserver()
     {
+        for (auto& ring : rings)
+            ring = std::make_unique<CPacketRing>();
+    }
+    void OnSessionStarted(int slot, int port) override { started.push_back({slot, port}); }
+    void OnSlotChanged(int slot) override { changes.push_back(slot); }
+    void OnFrame(int slot, const uint8_t* frame5, int64_t arrivalSecond) override
+    {
+        CPacketRing& ring = *rings[slot];
+        const bool stored = ring.Decode(frame5, arrivalSecond);
         waves[slot].push_back(ring.Current().Wave());
-        if (recordStored)
+        if (stored)
             storedWaves[slot].push_back(ring.Current().Wave());
         if (monitor)
             monitor->SetAlarm(slot, ring.Current().PulseRate() > 180);
     }
-    void OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port) override
+    void OnSessionEnded(int slot, int port) override
     {
-        ended.push_back({slot, port, ring->Count()});
+        // The next session starts with a ring of its own.
+        ended.push_back({slot, port, std::exchange(rings[slot], std::make_unique<CPacketRing>())->Count()});
         if (whileEnding)
             whileEnding(slot);
     }
@@ -93,6 +105,7 @@ public:
     std::vector<Ended> ended;
     std::vector<int> failedPorts;
     std::function<void(int)> whileEnding;
+    std::array<std::unique_ptr<CPacketRing>, SLOT_COUNT> rings;
 };
 
 // A probe opens a port with its own line speed, which stays on the
@@ -139,8 +152,7 @@ protected:
         monitor.SetDetection(true);
     }
 
-    // A ring whose clock stands still.
-    void FreezeRing(int n) { monitor.ReplaceRing(n, std::make_unique<CPacketRing>([] { return int64_t(1); })); }
+    const CPacketRing& Ring(int n) const { return *observer.rings[n]; }
 
     bool IsLiveOn(int n, int port) const { return monitor.IsLive(n) && monitor.HasReader(n) && monitor.Port(n) == port; }
 
@@ -164,7 +176,7 @@ TEST_F(Monitor, FoundDeviceGoesLiveInSlot0AndIsDecoded)
 
     ASSERT_TRUE(Pumped([&] { return IsLiveOn(0, 3); }));
     EXPECT_TRUE(Pumped([&] {
-        const OxiPacket& p = monitor.Ring(0).Current();
+        const OxiPacket& p = Ring(0).Current();
         return p.Spo2() == 95 && p.PulseRate() == 80;
     }));
     EXPECT_EQ(SlotState::Live, monitor.State(0));
@@ -216,7 +228,7 @@ TEST_F(Monitor, FourDevicesAt19200FillEverySlotAndKeepStreaming)
         [&] {
             for (int i = 0; i < SLOT_COUNT; ++i)
             {
-                const CPacketRing& ring = monitor.Ring(i);
+                const CPacketRing& ring = Ring(i);
                 if (ring.Current().Spo2() != spo2Of.at(monitor.Port(i)) || ring.Count() < 2)
                     return false;
             }
@@ -226,7 +238,6 @@ TEST_F(Monitor, FourDevicesAt19200FillEverySlotAndKeepStreaming)
     EXPECT_FALSE(WasProbed(fifth));
 
     // A free slot again: scanning resumes and reaches the new port.
-    FreezeRing(3);
     monitor.CloseSlot(3);
     EXPECT_TRUE(Pumped([&] { return WasProbed(fifth); }));
 }
@@ -237,7 +248,7 @@ TEST_F(Monitor, UnplugEndsTheSessionAndReplugStartsOneInTheLowestIdleSlot)
     ASSERT_TRUE(StartSimOnPort(sims[1], 4));
     StartDetection();
     ASSERT_TRUE(Pumped([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4); }));
-    ASSERT_TRUE(Pumped([&] { return monitor.Ring(0).Count() > 0; }, 3000));
+    ASSERT_TRUE(Pumped([&] { return Ring(0).Count() > 0; }, 3000));
 
     // The session ends with its records still in the ring; detection goes on.
     bool detectionWhileEnding = false;
@@ -250,7 +261,7 @@ TEST_F(Monitor, UnplugEndsTheSessionAndReplugStartsOneInTheLowestIdleSlot)
     EXPECT_GT(observer.ended[0].records, 0u);
     EXPECT_TRUE(detectionWhileEnding);
     EXPECT_FALSE(monitor.HasReader(0));
-    EXPECT_EQ(0u, monitor.Ring(0).Count());
+    EXPECT_EQ(0u, Ring(0).Count());
     EXPECT_EQ(0, monitor.QueuedBytes(0));
     EXPECT_TRUE(IsLiveOn(1, 4));
     EXPECT_TRUE(monitor.IsDetectionEnabled());
@@ -324,7 +335,7 @@ TEST_F(Monitor, PortsFailingTogetherBothEndAtOnce)
     ASSERT_TRUE(StartSimOnPort(sims[1], 4));
     StartDetection();
     ASSERT_TRUE(Pumped([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4); }));
-    ASSERT_TRUE(Pumped([&] { return monitor.Ring(0).Count() > 0 && monitor.Ring(1).Count() > 0; }));
+    ASSERT_TRUE(Pumped([&] { return Ring(0).Count() > 0 && Ring(1).Count() > 0; }));
 
     sims[0].Stop();
     sims[1].Stop();
@@ -332,7 +343,7 @@ TEST_F(Monitor, PortsFailingTogetherBothEndAtOnce)
     ASSERT_EQ(2u, observer.ended.size());
     for (const auto& e : observer.ended)
         EXPECT_GT(e.records, 0u) << "slot " << e.slot << " handed over no records";
-    EXPECT_EQ(0u, monitor.Ring(0).Count()) << "the next session starts empty";
+    EXPECT_EQ(0u, Ring(0).Count()) << "the next session starts empty";
     EXPECT_FALSE(monitor.HasReader(0));
     EXPECT_FALSE(monitor.HasReader(1));
 }
@@ -341,7 +352,6 @@ TEST_F(Monitor, ConnectRefusesBusyOrUnknownSlotsAndReportsAPortThatWillNotOpen)
 {
     PtyPair pty;
     ASSERT_TRUE(dir.Link(3, pty.SlavePath()));
-    FreezeRing(0);
     ASSERT_EQ(ConnectResult::Connected, monitor.ConnectSlot(0, 3, SERIAL_BAUD));
     EXPECT_TRUE(IsLiveOn(0, 3));
 
@@ -452,7 +462,7 @@ TEST(MonitorClock, FramesTakenLateAreRecordedInTheSecondsTheyArrivedIn)
     now = 107;
     posted.RunAll();
 
-    const CPacketRing& ring = monitor.Ring(0);
+    const CPacketRing& ring = *observer.rings[0];
     ASSERT_EQ(3u, ring.Count());
     EXPECT_EQ(103, ring.LastStoreTime());
     for (unsigned i = 0; i < 3; ++i)

@@ -195,6 +195,40 @@ TEST(PacketRing, StoresOneRecordPerCalendarSecond)
     EXPECT_EQ(3u, ring.Count());
 }
 
+// The second a frame arrived in decides, not the ring's clock, and the
+// answer says whether a record was stored.
+TEST(PacketRing, DecodeInTheArrivalSecondSaysWhetherItStored)
+{
+    FakeClock clock;
+    CPacketRing ring(clock.Fn());
+    const struct
+    {
+        const char* what;
+        int64_t second;
+        int pulse;
+        bool stored;
+    } steps[] = {
+        {"a later second than the clock's", clock.now + 5, 61, true},
+        {"the same second again", clock.now + 5, 62, false},
+        {"the next second", clock.now + 6, 63, true},
+        {"a second back (a clock set back)", clock.now + 2, 64, true},
+    };
+    unsigned count = 0;
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(s.stored, ring.Decode(Frame(98, s.pulse).data(), s.second));
+        count += s.stored ? 1 : 0;
+        EXPECT_EQ(count, ring.Count());
+        EXPECT_EQ(s.pulse, ring.Current().PulseRate());
+    }
+    EXPECT_EQ(clock.now + 2, ring.LastStoreTime());
+    const uint8_t bad[] = {0x80, 0x80, 0, 0, 0};
+    EXPECT_FALSE(ring.Decode(bad, clock.now + 9));
+    EXPECT_EQ(count, ring.Count());
+    EXPECT_EQ(64, ring.Current().PulseRate());
+}
+
 TEST(PacketRing, WrapsAfterCapacityKeepingTheNewest)
 {
     FakeClock clock;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -38,7 +39,8 @@ struct Reading
 // Frame decodes one more frame within the same second. Show hands the newest
 // frame to a view as the frame window does: the device's alarms judge it
 // (each stored record against the view's limits) and the view is told what
-// they found before it advances.
+// they found before it advances, and whether a record was stored since its
+// last Show of that view.
 class Device
 {
 public:
@@ -46,13 +48,11 @@ public:
 
     void Show(CDeviceDisplay& view, wxDC* dc = nullptr)
     {
-        Judge(view);
-        view.Update(dc, &ring);
+        view.Update(dc, ring, Judge(view));
     }
     std::vector<wxRect> ShowOnCanvas(CDeviceDisplay& view)
     {
-        Judge(view);
-        return view.UpdateOnCanvas(ring);
+        return view.UpdateOnCanvas(ring, Judge(view));
     }
 
     void Frame(const Reading& r)
@@ -78,7 +78,8 @@ private:
         const std::chrono::seconds t(now);
         return {std::chrono::steady_clock::time_point(t), std::chrono::system_clock::time_point(t)};
     }
-    void Judge(CDeviceDisplay& view)
+    // True when a record was stored since view was last shown.
+    bool Judge(CDeviceDisplay& view)
     {
         const bool valid = ring.IsCurrentValid();
         alarms.OnFrame(Instant(), valid);
@@ -89,8 +90,13 @@ private:
                                   view.GetAlarmLimits());
         }
         view.SetAlarmConditions(alarms.Conditions());
+        unsigned& shown = shownCounts[&view];
+        const bool stored = ring.Count() != shown;
+        shown = ring.Count();
+        return stored;
     }
     unsigned judged = 0;
+    std::map<const CDeviceDisplay*, unsigned> shownCounts;
 };
 
 inline std::unique_ptr<CDeviceDisplay> MakeView(const wxRect& rect)

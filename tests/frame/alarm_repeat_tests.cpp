@@ -23,22 +23,23 @@ namespace
 class AlarmRepeatTest : public MainFrameTest
 {
 protected:
-    // Slot n live on a ring whose clock moves on at every look, so every
-    // frame is a stored record on which its alarms judge.
+    // Slot n live on a clock that moves on at every delivery, so every
+    // frame Send delivers is a stored record on which its alarms judge.
     void Live(int n)
     {
         auto clock = std::make_shared<int64_t>(1000);
-        frame->Monitor().ReplaceRing(n, std::make_unique<CPacketRing>([clock] { return ++*clock; }));
+        frame->Monitor().SetClock([clock] { return ++*clock; });
         MakeLive(n, 3 + n);
         frame->Session(n).Alarms().Start(frame->Alarms().Now());
     }
 
-    // count frames of slot n, decoded as a reader thread's delivery would be.
+    // count frames of slot n, each delivered as a reader thread's delivery
+    // would be, decoded together.
     void Send(int n, int spo2, int pulse, int count = 3)
     {
         const std::string bytes = FrameBytes(spo2, pulse, count);
-        frame->Monitor().PushBytes(n, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                   static_cast<int>(bytes.size()));
+        for (size_t at = 0; at < bytes.size(); at += 5)
+            frame->Monitor().PushBytes(n, reinterpret_cast<const uint8_t*>(bytes.data() + at), 5);
         frame->Monitor().DrainSlot(n);
     }
 
@@ -70,7 +71,7 @@ protected:
     {
         WhileDialogOpen(
             [this, n] {
-                frame->CloseSlot(n);
+                frame->Monitor().CloseSlot(n);
                 WaitFor([this] { return !frame->Questions().IsBusy(); }, 10000);
             },
             during);

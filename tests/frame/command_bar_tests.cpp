@@ -163,7 +163,7 @@ TEST_F(CommandBarTest, SessionOnAnotherDeviceChangesOnlyItsButton)
 {
     const BarPicture before = Picture();
 
-    frame->SetSlotState(2, SlotState::Live);
+    frame->Monitor().SetState(2, SlotState::Live);
     BarPicture expected = before;
     expected.normal[1017] = "IDEVICE03_CONNECTEDNOSEL";
     expected.hover[1017] = "IDEVICE03_CONNECTEDSEL";
@@ -174,11 +174,11 @@ TEST_F(CommandBarTest, SessionOnAnotherDeviceChangesOnlyItsButton)
 
     // An alarm changes only that button too; the session's end brings the
     // old picture.
-    frame->SetSlotState(2, SlotState::LiveAlarm);
+    frame->Monitor().SetState(2, SlotState::LiveAlarm);
     expected.normal[1017] = "IDEVICE03_ALARMNOSEL";
     expected.hover[1017] = "IDEVICE03_ALARMSEL";
     EXPECT_TRUE(Picture() == expected);
-    frame->SetSlotState(2, SlotState::Idle);
+    frame->Monitor().SetState(2, SlotState::Idle);
     EXPECT_TRUE(Picture() == before);
 }
 
@@ -248,7 +248,7 @@ TEST_F(CommandBarTest, TrendButtonsReloadTheChartWithTheirStepsAndFormatters)
     EXPECT_EQ(TrendImages(), (std::vector<std::string>{"I1", "I10", "I30Sel", "I60"}));
 
     // The length belongs to the slot and outlives its session.
-    frame->SetSlotState(0, SlotState::Idle);
+    frame->Monitor().SetState(0, SlotState::Idle);
     EXPECT_EQ(frame->Slot(0).trendSeconds, 1800);
     EXPECT_EQ(TrendImages(), (std::vector<std::string>{"I1", "I10", "I30Sel", "I60"}));
 }
@@ -338,13 +338,13 @@ TEST_F(CommandBarTest, DeviceButtonShowsTheAlarmOfADeviceOutOfSight)
     MakeLive(1, 4);
     Press(1015);
     ASSERT_EQ(frame->GetViewMode(), 0);
-    frame->SetSlotState(1, SlotState::LiveAlarm);
+    frame->Monitor().SetState(1, SlotState::LiveAlarm);
     EXPECT_EQ(Normal(1016), "IDEVICE02_ALARMNOSEL");
     EXPECT_EQ(Hover(1016), "IDEVICE02_ALARMSEL");
     EXPECT_EQ(Normal(1015), "IDEVICE01_CONNECTEDSEL");
     Press(1016);
     EXPECT_EQ(Normal(1016), "IDEVICE02_ALARMSEL") << "selected and in alarm";
-    frame->SetSlotState(1, SlotState::Live);
+    frame->Monitor().SetState(1, SlotState::Live);
     EXPECT_EQ(Normal(1016), "IDEVICE02_CONNECTEDSEL");
 }
 
@@ -362,7 +362,7 @@ TEST_F(CommandBarTest, InformationDialogGoesWithTheSessionItWasOpenedFor)
                       Type(info, "WxEdit_NAME", "Alice");
                       Type(info, "WxEdit_Age", "61");
                       // The device is unplugged while the dialog is open.
-                      frame->CloseSlot(0);
+                      frame->Monitor().CloseSlot(0);
                       ClickOk(info);
                   }),
                   ExpectPersonDlg([](NewPersonDlg* save) {

@@ -23,6 +23,7 @@
 #include "frame/spo2_frm.h"
 #include "pty_pair.h"
 #include "wire_frames.h"
+#include "session/ended_device_session.h"
 #include "session/journal_file.h"
 #include "session/new_person_dlg.h"
 #include "session/session_files.h"
@@ -84,7 +85,7 @@ protected:
     {
         if (!frame)
             return;
-        frame->SetDetection(false);
+        frame->Monitor().SetDetection(false);
         frame->Destroy();
         WaitFor([] { return wxPendingDelete.empty(); }, 2000);
     }
@@ -101,20 +102,13 @@ protected:
         frame->Show(true);
         // A request found by the start-up thread is dropped here, so the
         // quick thread cannot find the same device a second time.
-        frame->SetDetection(false);
+        frame->Monitor().SetDetection(false);
         wxTheApp->ProcessPendingEvents();
         DetectionTiming timing;
         timing.stepMs = 20;
         timing.stepsPerScan = 50;
         frame->Monitor().SetDetectionTiming(timing);
-        frame->SetDetection(detection);
-    }
-
-    // A ring whose clock stands still stores no record, so closing its slot
-    // asks nothing.
-    void FreezeRing(int n)
-    {
-        frame->Monitor().ReplaceRing(n, std::make_unique<CPacketRing>([] { return int64_t(1); }));
+        frame->Monitor().SetDetection(detection);
     }
 
     bool QuestionsDone() const { return !frame->Questions().IsBusy(); }
@@ -155,11 +149,11 @@ TEST_F(DeviceSessions, UnplugAsksAboutSavingThenTheSlotIsIdleAndItsViewEmpty)
                       .Describe("save question of slot 1"));
     EXPECT_EQ("Session ended, not saved yet", noteDuringQuestion);
     EXPECT_EQ("", frame->Slot(0).view->GetNote()) << "the note outlived the question";
-    EXPECT_EQ(0u, frame->Monitor().Ring(0).Count());
+    EXPECT_EQ(0u, frame->Session(0).Ring().Count());
     EXPECT_EQ(0u, frame->Slot(0).view->GetTrendFed());
     EXPECT_EQ("", frame->Session(0).person.NameText());
     EXPECT_TRUE(IsLiveOn(1, 4));
-    EXPECT_TRUE(frame->IsDetectionEnabled());
+    EXPECT_TRUE(frame->Monitor().IsDetectionEnabled());
 }
 
 // While the save question of an unplugged device is open, detection goes
@@ -189,13 +183,14 @@ TEST_F(DeviceSessions, DetectionAndOtherDevicesGoOnWhileTheSaveQuestionIsOpen)
             inFirst = true;
             ASSERT_TRUE(StartSimOnPort(sims[2], 6));
             newDeviceLive = WaitFor([&] { return IsLiveOn(0, 6); }, 6000);
-            newDeviceShown = WaitFor([&] { return frame->Monitor().Ring(0).Count() > 0; }, 4000);
+            newDeviceShown = WaitFor([&] { return frame->Session(0).Ring().Count() > 0; }, 4000);
             sims[1].Stop();
             secondEndedAtOnce = WaitFor([&] { return !frame->Monitor().IsLive(1); }, 4000) && questions == 1;
             const CDeviceDisplay& view = *frame->Slot(1).view;
             secondShownEnded = view.GetNote() == "Session ended, not saved yet" && view.GetSpo2Text() == "--" &&
                                !view.HasAlarm();
-            secondAlarmsStopped = !frame->Session(1).Alarms().IsRunning();
+            const auto* ended = dynamic_cast<const EndedDeviceSession*>(frame->Questions().SessionOf(1));
+            secondAlarmsStopped = ended && !ended->Session().Alarms().IsRunning();
             inFirst = false;
         }).Describe("save question of slot 1"),
         CancelSaveAfter([&] {
@@ -210,7 +205,7 @@ TEST_F(DeviceSessions, DetectionAndOtherDevicesGoOnWhileTheSaveQuestionIsOpen)
     EXPECT_FALSE(nested);
     EXPECT_EQ(2, questions);
     EXPECT_TRUE(IsLiveOn(0, 6));
-    EXPECT_TRUE(frame->IsDetectionEnabled());
+    EXPECT_TRUE(frame->Monitor().IsDetectionEnabled());
 }
 
 TEST_F(DeviceSessions, APortThatWillNotOpenIsReported)
@@ -218,7 +213,6 @@ TEST_F(DeviceSessions, APortThatWillNotOpenIsReported)
     PtyPair pty;
     ASSERT_TRUE(dir.Link(3, pty.SlavePath()));
     MakeFrame(false);
-    FreezeRing(0);
     ASSERT_EQ(ConnectResult::Connected, frame->Monitor().ConnectSlot(0, 3, SERIAL_BAUD));
 
     SeenBox seen;
@@ -243,8 +237,9 @@ TEST_F(DeviceSessions, EveryFrameReachesTheCanvasAndOnlyMarksItsAreasDirty)
         int paints = 0;
     };
     const auto seen = std::make_shared<Seen>();
-    frame->Monitor().ReplaceRing(0, std::make_unique<CPacketRing>([seen] { return ++seen->now; }));
-    frame->SetSlotState(0, SlotState::Live);
+    // Each delivery arrives in a second of its own; no reader runs.
+    frame->Monitor().SetClock([seen] { return ++seen->now; });
+    frame->Monitor().SetState(0, SlotState::Live);
     frame->Session(0).Alarms().Start(frame->Alarms().Now());
     frame->Bind(wxEVT_PAINT, [seen](wxPaintEvent& e) {
         ++seen->paints;
@@ -253,14 +248,17 @@ TEST_F(DeviceSessions, EveryFrameReachesTheCanvasAndOnlyMarksItsAreasDirty)
     // The window's first exposure is painted before the test counts.
     ASSERT_TRUE(WaitFor([&] { return seen->paints > 0; }));
 
-    // Three calm frames, then nine with the pulse over its limit, decoded in
-    // one call: no paint happens inside it, and every frame advanced the view.
+    // Three calm frames, then nine with the pulse over its limit, delivered
+    // one by one and decoded in one call: no paint happens inside it, and
+    // every frame advanced the view.
     const int paintsBefore = seen->paints;
-    Deliver(0, FrameBytes(98, 100, 3) + FrameBytes(98, 200, 9, 3));
+    const std::string frames = FrameBytes(98, 100, 3) + FrameBytes(98, 200, 9, 3);
+    for (size_t at = 0; at < frames.size(); at += 5)
+        Deliver(0, frames.substr(at, 5));
     frame->Monitor().DrainSlot(0);
     EXPECT_EQ(paintsBefore, seen->paints);
     EXPECT_EQ(12u, frame->Slot(0).view->GetTrendFed());
-    EXPECT_EQ(11, frame->Monitor().Ring(0).Current().Wave());
+    EXPECT_EQ(11, frame->Session(0).Ring().Current().Wave());
     EXPECT_EQ(SlotState::LiveAlarm, frame->Monitor().State(0));
     // The toolkit paints the dirty areas later, from its event loop.
     EXPECT_TRUE(WaitFor([&] { return seen->paints > paintsBefore; }));
@@ -290,19 +288,19 @@ TEST_F(DeviceSessions, EndSessionSavesAndStartsANewSessionInTheSameSlot)
     ASSERT_TRUE(StartSimOnPort(sims[0], 5, {"--spo2", "93", "--pulse", "77"}));
     MakeFrame(false);
     ASSERT_EQ(ConnectResult::Connected, frame->Monitor().ConnectSlot(1, 5, SERIAL_BAUD));
-    frame->SetDetection(true);
-    ASSERT_TRUE(WaitFor([&] { return frame->Monitor().Ring(1).Count() >= 2; }, 6000));
+    frame->Monitor().SetDetection(true);
+    ASSERT_TRUE(WaitFor([&] { return frame->Session(1).Ring().Count() >= 2; }, 6000));
     ASSERT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
     const wxString endedJournal = FindJournals(SessionDataDirectory())[0].path;
 
     // Nothing runs between here and the end: the ended session holds
     // exactly these records.
-    const unsigned savedCount = frame->Monitor().Ring(1).Count();
+    const unsigned savedCount = frame->Session(1).Ring().Count();
     bool newSessionRecorded = false;
-    wxTEST_DIALOG((frame->EndSession(1), WaitFor([&] { return QuestionsDone(); })),
+    wxTEST_DIALOG((frame->Monitor().EndSession(1), WaitFor([&] { return QuestionsDone(); })),
                   ExpectPersonDlg([&](NewPersonDlg* dlg) {
                       EXPECT_EQ(dlg->GetTitle(), "Save data at view <2>");
-                      newSessionRecorded = WaitFor([&] { return frame->Monitor().Ring(1).Count() >= 1; }, 4000);
+                      newSessionRecorded = WaitFor([&] { return frame->Session(1).Ring().Count() >= 1; }, 4000);
                       for (const char* field : {"WxEdit_Age", "WxEdit_Height", "WxEdit_Weight"})
                           Type(dlg, field, "");
                       Type(dlg, "WxEditFile", "ended");
@@ -319,9 +317,9 @@ TEST_F(DeviceSessions, EndSessionSavesAndStartsANewSessionInTheSameSlot)
 
     EXPECT_TRUE(IsLiveOn(1, 5));
     EXPECT_EQ(SlotState::Idle, frame->Monitor().State(0));
-    EXPECT_TRUE(WaitFor([&] { return frame->Monitor().Ring(1).Count() >= 1; }, 4000)) << "no new session";
+    EXPECT_TRUE(WaitFor([&] { return frame->Session(1).Ring().Count() >= 1; }, 4000)) << "no new session";
     EXPECT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
-    EXPECT_TRUE(frame->IsDetectionEnabled());
+    EXPECT_TRUE(frame->Monitor().IsDetectionEnabled());
 }
 
 // A device at SpO2 60 whose session is ended (Ctrl+E): while the old
@@ -339,14 +337,14 @@ TEST_F(DeviceSessions, EndedSessionsQuestionLeavesTheDeviceAlarmingAndCtrlMInItP
     ASSERT_TRUE(WaitFor([&] { return frame->Alarms().Sounding() != AlarmPriority::None; }, 6000));
 
     bool alarming = false, recording = false, paused = false;
-    wxTEST_DIALOG((frame->EndSession(0), WaitFor([&] { return QuestionsDone(); }, 20000)),
+    wxTEST_DIALOG((frame->Monitor().EndSession(0), WaitFor([&] { return QuestionsDone(); }, 20000)),
                   CancelSaveAfter([&] {
-                      const unsigned before = frame->Monitor().Ring(0).Count();
+                      const unsigned before = frame->Session(0).Ring().Count();
                       alarming = WaitFor([&] {
                           return frame->Slot(0).view->HasAlarm() && frame->Monitor().State(0) == SlotState::LiveAlarm &&
                                  frame->Alarms().Sounding() != AlarmPriority::None;
                       }, 6000);
-                      recording = WaitFor([&] { return frame->Monitor().Ring(0).Count() >= before + 2; }, 6000);
+                      recording = WaitFor([&] { return frame->Session(0).Ring().Count() >= before + 2; }, 6000);
                       NewPersonDlg* question = nullptr;
                       for (wxWindow* w : wxTopLevelWindows)
                           if (auto* dlg = dynamic_cast<NewPersonDlg*>(w))
@@ -382,13 +380,13 @@ TEST_F(DeviceSessions, OnlyOximetersAreTakenUpAndKeepTheirSessions)
     ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3) && IsLiveOn(1, 4) && IsLiveOn(2, 5); }, 8000));
 
     // Six more scans (one a second).
-    const unsigned before[3] = {frame->Monitor().Ring(0).Count(), frame->Monitor().Ring(1).Count(),
-                                frame->Monitor().Ring(2).Count()};
-    EXPECT_TRUE(WaitFor([&] { return frame->Monitor().Ring(0).Count() >= before[0] + 6; }, 12000));
+    const unsigned before[3] = {frame->Session(0).Ring().Count(), frame->Session(1).Ring().Count(),
+                                frame->Session(2).Ring().Count()};
+    EXPECT_TRUE(WaitFor([&] { return frame->Session(0).Ring().Count() >= before[0] + 6; }, 12000));
     for (int n = 0; n < 3; ++n)
     {
         SCOPED_TRACE(n);
-        EXPECT_GE(frame->Monitor().Ring(n).Count(), before[n] + 5) << "the session stopped recording";
+        EXPECT_GE(frame->Session(n).Ring().Count(), before[n] + 5) << "the session stopped recording";
         EXPECT_TRUE(frame->Monitor().IsLive(n));
         EXPECT_EQ(0u, frame->Monitor().RefusedFrames(n));
     }
@@ -402,7 +400,7 @@ TEST_F(DeviceSessions, DeletedJournalComesBackWholeAndIsNoticed)
 {
     ASSERT_TRUE(StartSimOnPort(sims[0], 3));
     MakeFrame();
-    ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3) && frame->Monitor().Ring(0).Count() >= 2; }, 6000));
+    ASSERT_TRUE(WaitFor([&] { return IsLiveOn(0, 3) && frame->Session(0).Ring().Count() >= 2; }, 6000));
     ASSERT_TRUE(WaitFor([&] { return FindJournals(SessionDataDirectory()).size() == 1; }, 3000));
     const wxString path = FindJournals(SessionDataDirectory())[0].path;
 
@@ -415,7 +413,7 @@ TEST_F(DeviceSessions, DeletedJournalComesBackWholeAndIsNoticed)
     ASSERT_TRUE(frame->Session(0).recording.Sync());
     const std::vector<JournalInfo> found = FindJournals(SessionDataDirectory());
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].recordCount, frame->Monitor().Ring(0).Count());
+    EXPECT_EQ(found[0].recordCount, frame->Session(0).Ring().Count());
 }
 
 // Four devices at 349 frames a second and a window that stalls for 3.5 s at
@@ -435,7 +433,7 @@ TEST_F(DeviceSessions, StalledWindowSavesOnlyRecordsTheDevicesSent)
     auto counts = [&] {
         std::array<unsigned, 4> c{};
         for (int i = 0; i < 4; ++i)
-            c[i] = frame->Monitor().Ring(i).Count();
+            c[i] = frame->Session(i).Ring().Count();
         return c;
     };
     ASSERT_TRUE(WaitFor([&] { return counts() >= std::array<unsigned, 4>{1, 1, 1, 1}; }, 6000));
@@ -475,7 +473,7 @@ TEST_F(DeviceSessions, StalledWindowSavesOnlyRecordsTheDevicesSent)
     for (int i = 0; i < 4; ++i)
     {
         const std::string name = "stall" + std::to_string(i);
-        wxTEST_DIALOG((frame->CloseSlot(i), WaitFor([&] { return QuestionsDone(); })),
+        wxTEST_DIALOG((frame->Monitor().CloseSlot(i), WaitFor([&] { return QuestionsDone(); })),
                       ExpectPersonDlg([&](NewPersonDlg* dlg) {
                           for (const char* field : {"WxEdit_Age", "WxEdit_Height", "WxEdit_Weight"})
                               Type(dlg, field, "");

@@ -30,7 +30,7 @@ protected:
         if (!IsGone())
         {
             for (int i = 0; i < SLOT_COUNT; ++i)
-                frame->SetSlotState(i, SlotState::Idle);
+                frame->Monitor().SetState(i, SlotState::Idle);
             frame->Close(true);
         }
         WaitFor([this] { return IsGone(); }, 2000);
@@ -65,19 +65,19 @@ TEST_F(FrameLifecycle, ClosingWithAllSlotsIdleAsksNothing)
 
 TEST_F(FrameLifecycle, ClosingWithBusySlotAndAnsweringNoKeepsEverythingRunning)
 {
-    frame->SetSlotState(2, SlotState::Live);
+    frame->Monitor().SetState(2, SlotState::Live);
     wxTEST_DIALOG(frame->Close(),
                   wxExpectModal<wxMessageDialog>(wxNO).Describe("close question"));
 
     EXPECT_FALSE(IsGone());
     EXPECT_EQ(frame->Monitor().State(2), SlotState::Live);
-    EXPECT_TRUE(frame->IsDetectionEnabled());
+    EXPECT_TRUE(frame->Monitor().IsDetectionEnabled());
 }
 
 TEST_F(FrameLifecycle, ClosingWithBusySlotsAndAnsweringYesClosesThemAll)
 {
-    frame->SetSlotState(1, SlotState::Live);
-    frame->SetSlotState(3, SlotState::LiveAlarm);
+    frame->Monitor().SetState(1, SlotState::Live);
+    frame->Monitor().SetState(3, SlotState::LiveAlarm);
     SPO2Frm* f = frame;
     wxTEST_DIALOG(f->Close(), wxExpectModal<wxMessageDialog>(wxYES).Describe("close question"));
 

@@ -74,7 +74,7 @@ protected:
             return;
         // Idle slots close without questions.
         for (int i = 0; i < SLOT_COUNT; ++i)
-            frame->SetSlotState(i, SlotState::Idle);
+            frame->Monitor().SetState(i, SlotState::Idle);
         frame->Close(true);
         WaitFor([this] { return !wxTopLevelWindows.Find(frame); }, 2000);
     }
@@ -107,19 +107,18 @@ protected:
         frame->Monitor().SetState(n, SlotState::Live, port);
     }
 
-    // Gives slot n a ring on a test clock holding `seconds` records.
+    // Fills slot n's session with `seconds` records, one a second from
+    // second 1001 on.
     void FillRing(int n, int seconds)
     {
-        auto clock = std::make_shared<int64_t>(1000);
-        auto ring = std::make_unique<CPacketRing>([clock] { return *clock; });
+        CPacketRing& ring = frame->Session(n).Ring();
+        ring.Clear();
         for (int i = 0; i < seconds; ++i)
         {
-            ++*clock;
             const uint8_t f[5] = {0x80, 64, 5, static_cast<uint8_t>(60 + i % 40),
                                   static_cast<uint8_t>(90 + i % 8)};
-            ASSERT_TRUE(ring->Decode(f));
+            ASSERT_TRUE(ring.Decode(f, 1001 + i));
         }
-        frame->Monitor().ReplaceRing(n, std::move(ring));
     }
 
     wxRect ViewRect(int n) const { return frame->Slot(n).view->GetScreenRect(); }

@@ -344,7 +344,7 @@ TEST_F(ViewLayoutTest, SessionInformationOfTheSelectedSlot)
         for (int i = 0; i < 3; ++i)
             dc.DrawText(lines[i], 100, 10 + i * step);
         const wxString figures =
-            FiguresSummaryLine(ComputeRecordingFigures(HeldRecords(frame->Monitor().Ring(1))));
+            FiguresSummaryLine(ComputeRecordingFigures(HeldRecords(frame->Session(1).Ring())));
         EXPECT_TRUE(figures.StartsWith("Valid time: 1 min 1 sec")) << figures;
         dc.DrawText(figures, 100, 10 + 3 * step);
     }

@@ -210,9 +210,11 @@ TEST_F(PrintTest, TheMainFramePrintsTheFramesLostOfItsDevice)
     frame->SetSize(wxSize(800, 600));
     frame->Show();
     frame->ShowSingleView(2);
-    // A ring whose clock stands still stores nothing, so closing asks nothing.
-    frame->Monitor().ReplaceRing(2, std::make_unique<CPacketRing>([] { return int64_t(1); }));
-    frame->SetSlotState(2, SlotState::Live);
+    // Every byte arrives in the second the session's ring began in: nothing
+    // is stored, so closing asks nothing.
+    const int64_t begun = frame->Session(2).Ring().LastStoreTime();
+    frame->Monitor().SetClock([begun] { return begun; });
+    frame->Monitor().SetState(2, SlotState::Live);
     // Twice what the queue holds arrives before the window takes any of it.
     std::string bytes;
     for (int i = 0; i < 2 * SlotByteQueue::CAPACITY / 5; ++i)
@@ -224,7 +226,7 @@ TEST_F(PrintTest, TheMainFramePrintsTheFramesLostOfItsDevice)
 
     PrintToPdfFile(print.Settings(), File("lost-frame.pdf"));
     wxTEST_DIALOG(frame->PrintCurrentView(), ExpectNativePrintDialog(DialogAnswer::Print));
-    frame->SetSlotState(2, SlotState::Idle);
+    frame->Monitor().SetState(2, SlotState::Idle);
     frame->Close(true);
     WaitFor([frame] { return !wxTopLevelWindows.Find(frame); }, 2000);
 

@@ -39,25 +39,22 @@ TEST(DeviceSessionTest, EachStoredRecordIsJudgedOnceAgainstItsLimitsAndJournaled
     limits.SetPulseHigh(150);
     DeviceSession session(2, limits);
     session.Begin(dir.Path(), 5, clock.Now());
-    int64_t second = 0;
-    CPacketRing ring([&second] { return second; });
     uint32_t records = 0;
     for (const Step& s : steps)
     {
         SCOPED_TRACE(s.what);
-        second = s.second;
         clock.Set(static_cast<double>(s.second));
         const uint8_t frame[5] = {0x80, 64, static_cast<uint8_t>(5 | ((s.pulse & 0x80) ? 0x40 : 0)),
                                   static_cast<uint8_t>(s.pulse & 0x7F), static_cast<uint8_t>(s.spo2)};
-        bool stored = false;
-        ASSERT_TRUE(ring.Decode(frame, stored));
+        const bool stored = session.OnFrame(frame, s.second, clock.Now());
         EXPECT_EQ(stored, s.stored);
-        session.OnFrame(ring, stored, clock.Now());
+        EXPECT_EQ(session.Ring().Current().PulseRate(), s.pulse);
         records += stored ? 1 : 0;
         EXPECT_EQ(session.Alarms().IsActive(AlarmKind::Spo2Low), s.spo2Low);
         EXPECT_EQ(session.Alarms().IsActive(AlarmKind::PulseHigh), s.pulseHigh);
         ASSERT_NE(session.recording.Journal(), nullptr);
         EXPECT_EQ(session.recording.Journal()->RecordCount(), records) << "one journal record per stored record";
+        EXPECT_EQ(session.Ring().Count(), records);
     }
     EXPECT_EQ(session.Alarms().Log().Size(), 4u) << "each condition started and ended once";
 

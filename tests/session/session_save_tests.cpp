@@ -18,7 +18,7 @@
 
 namespace
 {
-// The save flow of slot 0's session: a ring on a hand-driven clock, saving
+// The save flow of slot 0's session: records in hand-driven seconds, saving
 // into a temporary data directory, with no window behind the dialogs.
 class SessionSave : public ::testing::Test
 {
@@ -33,10 +33,8 @@ protected:
     {
         if (!ended)
         {
-            auto session = std::make_unique<DeviceSession>(0);
-            session->recording = std::move(recording);
             session->person = person;
-            ended = std::make_unique<EndedDeviceSession>(1, std::move(ownedRing), std::move(session));
+            ended = std::make_unique<EndedDeviceSession>(1, std::move(session));
         }
         ended->Person() = person;
         const bool saved = SessionSaveFlow(nullptr, *ended, tmp.File("Data")).Run();
@@ -51,7 +49,7 @@ protected:
             const uint8_t frame5[5] = {0x80, static_cast<uint8_t>(i & 0x7F), 0x00,
                                        static_cast<uint8_t>(60 + i % 60), 98};
             ++now;
-            Ring().Decode(frame5);
+            Ring().Decode(frame5, now);
         }
     }
 
@@ -87,10 +85,9 @@ protected:
 
     TempDir tmp;
     int64_t now = 1700000000;
-    std::unique_ptr<CPacketRing> ownedRing = std::make_unique<CPacketRing>([this] { return now; });
-    CPacketRing* ring = ownedRing.get();
+    std::unique_ptr<DeviceSession> session = std::make_unique<DeviceSession>(0);
+    CPacketRing* ring = &session->Ring();
     PersonInfo person;
-    SessionRecording recording;
     std::unique_ptr<EndedDeviceSession> ended;
 };
 } // namespace
@@ -305,9 +302,9 @@ TEST_F(SessionSave, ClosingASlotSavesBeforeTheRingIsCleared)
     // The main frame runs the flow when its monitor ends a session.
     auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
                               wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
-    frame->SetDetection(false);
-    frame->Monitor().ReplaceRing(0, std::make_unique<CPacketRing>([this] { return now; }));
-    frame->SetSlotState(0, SlotState::Live);
+    frame->Monitor().SetDetection(false);
+    frame->Monitor().SetClock([this] { return now; });
+    frame->Monitor().SetState(0, SlotState::Live);
     for (int i = 0; i < 3; ++i)
     {
         const uint8_t frame5[5] = {0x80, static_cast<uint8_t>(i), 0x00, 60, 98};
@@ -316,11 +313,11 @@ TEST_F(SessionSave, ClosingASlotSavesBeforeTheRingIsCleared)
         frame->Monitor().DrainSlot(0);
     }
     frame->Session(0).person.SetName("Cy");
-    wxTEST_DIALOG((frame->CloseSlot(0), WaitFor([frame] { return !frame->Questions().IsBusy(); })),
+    wxTEST_DIALOG((frame->Monitor().CloseSlot(0), WaitFor([frame] { return !frame->Questions().IsBusy(); })),
                   SaveAs("closed"));
 
     EXPECT_EQ(ReadFileBytes(DataFile("closed.spo")).size(), 679u);
-    EXPECT_EQ(frame->Monitor().Ring(0).Count(), 0u);
+    EXPECT_EQ(frame->Session(0).Ring().Count(), 0u);
     EXPECT_EQ(frame->Session(0).person.NameText(), "");
     EXPECT_EQ(frame->Session(0).person.headerSize, 664);
     EXPECT_EQ(frame->Monitor().State(0), SlotState::Idle);
