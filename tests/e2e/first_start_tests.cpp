@@ -65,3 +65,32 @@ TEST_F(FirstStart, LanguageFirstThenNothingConnectsAndTheChoiceIsKept)
     const std::string settings = ReadFileBytes(sandbox.Path("SpO2.ini"));
     EXPECT_EQ(0u, settings.find(Utf16FileBytes("[General]\nlanguage=English.lng\n"))) << settings;
 }
+
+// A settings file the monitor cannot read is not lost: it is kept aside
+// under a new name, the user is told that name, and the language question
+// starts fresh settings under the old name.
+TEST_F(FirstStart, UnreadableSettingsAreKeptAsideAndNamed)
+{
+    ASSERT_TRUE(x.IsOk()) << "no private X server";
+    const std::string unreadable = "[Alarms]\ndelay=3\n\xC0\x80\xFF\n";
+    ASSERT_TRUE(WriteFileBytes(sandbox.Path("SpO2.ini"), unreadable));
+    const std::string log = sandbox.Path("monitor.log");
+    sandbox.SetOutputFile(log);
+
+    ASSERT_GT(StartMonitor(), 0);
+    const unsigned long language = x.WaitForWindow("Choose Language", 15000);
+    ASSERT_NE(0u, language) << "no language dialog after the settings went aside";
+    ChooseEnglish(language);
+    ASSERT_NE(0u, WaitForMainWindow(5000));
+
+    const std::string keptAs = sandbox.Path("SpO2.unreadable.ini");
+    EXPECT_EQ(unreadable, ReadFileBytes(keptAs));
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(log).find(keptAs) != std::string::npos; }, 5000))
+        << "the notice does not name the kept file: " << ReadFileBytes(log);
+    EXPECT_NE(std::string::npos, ReadFileBytes(log).find("The settings file could not be read."));
+
+    ASSERT_TRUE(x.RequestClose(mainWindow));
+    EXPECT_EQ(0, ProgramSandbox::WaitExit(monitor, 10000));
+    EXPECT_EQ(0u, ReadFileBytes(sandbox.Path("SpO2.ini")).find(Utf16FileBytes("[General]\nlanguage=English.lng\n")));
+    EXPECT_EQ(unreadable, ReadFileBytes(keptAs));
+}

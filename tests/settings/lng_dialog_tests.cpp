@@ -293,6 +293,24 @@ TEST_F(LanguageChoiceTest, FirstStartAsksUntilALanguageIsChosen)
     EXPECT_FALSE(GetIniFile()->IsModified());
 }
 
+// A file an editor saved as UTF-8, with sections the program does not
+// know: a language change and the exit keep every one of them.
+TEST_F(LanguageChoiceTest, LanguageChangeKeepsEverySectionOfAUtf8File)
+{
+    WriteFileBytes(IniPath(), "[General]\nlanguage=Fran\xC3\xA7" "ais.lng\n[Alarms]\ndelay=3\n"
+                              "[Trainer]\nname=J\xC3\xBCrgen\n");
+    GetIniFile(IniPath());
+    InitUiTexts();
+    EXPECT_STREQ(LangText(10004), L"D'accord") << "the stored language was not read";
+    bool chosen = false;
+    wxTEST_DIALOG(chosen = ChooseLanguage(nullptr), wxExpectModal<LngDialog>(Choose("Deutsch.lng")));
+    EXPECT_TRUE(chosen);
+    ReleaseIniFile();
+    EXPECT_EQ(ReadFileBytes(IniPath()), Utf16File(u"\r\n[General]\r\nlanguage=Deutsch.lng\r\n\r\n"
+                                                  u"[Alarms]\r\ndelay=3\r\n\r\n"
+                                                  u"[Trainer]\r\nname=J\u00FCrgen\r\n\r\n"));
+}
+
 TEST_F(LanguageChoiceTest, StoredLanguageThatCannotBeFoundGivesEnglishQuietly)
 {
     OpenSettings(u"[General]\r\nlanguage=gone/Old.lng\r\n");
