@@ -11,6 +11,7 @@
 #include "alarm/alarm_sound.h"
 #include "app/end_signals.h"
 #include "app/file_places.h"
+#include "app/main_window_place.h"
 #include "app/message_box_hook.h"
 #include "app/single_instance.h"
 #include "frame/spo2_frm.h"
@@ -105,9 +106,7 @@ bool SPO2FrmApp::OnInit()
     frame->UseAlarms(std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), alarmSettings,
                                                    alarmSettings.sound ? MakeAlarmSoundOutput() : nullptr));
     SetTopWindow(frame);
-    frame->SetMinSize(wxSize(800, 600));
-    frame->SetSize(wxSize(800, 600));
-    frame->Centre(wxBOTH);
+    PlaceMainWindow(*frame, *GetIniFile());
     frame->Show(true);
     if (settingsUnreadable)
     {

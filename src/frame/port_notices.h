@@ -8,7 +8,7 @@
 
 // Key of the note that no single-instance lock could be made.
 constexpr int NOTICE_NO_INSTANCE_LOCK = 0;
-// Key of the note that the settings file was too large to be read.
+// Key of the note that the settings file could not be read.
 constexpr int NOTICE_UNREADABLE_SETTINGS = -1;
 // Key of the note that no sound server plays the alarms (beyond any port).
 constexpr int NOTICE_NO_ALARM_SOUND = 1000;

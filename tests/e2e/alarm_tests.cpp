@@ -122,7 +122,8 @@ protected:
         ASSERT_TRUE(server.Start()) << server.Log();
         ASSERT_TRUE(server.StartRecording()) << server.Log();
         ASSERT_TRUE(WriteFileBytes(sandbox.Path("SpO2.ini"),
-                                   "[General]\nlanguage=English.lng\n[Alarms]\ndelay=3\n"));
+                                   "[General]\nlanguage=English.lng\n[Alarms]\ndelay=3\n" +
+                                       std::string(WINDOW_800_600_SETTINGS)));
         monitorEnvironment["PULSE_SERVER"] = server.Address();
         ASSERT_TRUE(OpenMonitorAt({0, 0}));
     }

@@ -10,10 +10,11 @@ class FirstStart : public MonitorUser
 } // namespace
 
 // A new user with no oximeter: the language question comes first and alone;
-// then the window shows four idle devices and stays so over two scans, even
+// then the window covers the screen; made smaller, it shows four idle devices and stays so over two scans, even
 // with a port that carries no oximeter stream; a second copy started
 // meanwhile ends with 0 and shows nothing; closing asks nothing, and the
-// choice of language is in the settings file afterwards.
+// choice of language and the window's size are in the settings file
+// afterwards.
 TEST_F(FirstStart, LanguageFirstThenNothingConnectsAndTheChoiceIsKept)
 {
     ASSERT_TRUE(x.IsOk()) << "no private X server";
@@ -29,6 +30,7 @@ TEST_F(FirstStart, LanguageFirstThenNothingConnectsAndTheChoiceIsKept)
     ChooseEnglish(language);
     ASSERT_NE(0u, WaitForMainWindow(5000));
     EXPECT_TRUE(x.WaitForNoWindow("Choose Language", 2000));
+    ASSERT_TRUE(FirstStartWindowFillsTheScreenThenShrink());
 
     // The window is painted a moment after it appears.
     EXPECT_TRUE(WaitForScreen(
@@ -64,6 +66,8 @@ TEST_F(FirstStart, LanguageFirstThenNothingConnectsAndTheChoiceIsKept)
     EXPECT_EQ(0, ProgramSandbox::WaitExit(monitor, 10000)) << "the monitor did not end by itself";
     const std::string settings = ReadFileBytes(sandbox.Path("SpO2.ini"));
     EXPECT_EQ(0u, settings.find(Utf16FileBytes("[General]\nlanguage=English.lng\n"))) << settings;
+    // The window's last size is kept for the next start.
+    EXPECT_NE(std::string::npos, settings.find(Utf16FileBytes(WINDOW_800_600_SETTINGS).substr(2))) << settings;
 }
 
 // A settings file the monitor cannot read is not lost: it is kept aside
