@@ -482,7 +482,7 @@ protected:
 int PickDeutsch(LngDialog& dlg)
 {
     auto* list = wxDynamicCast(dlg.FindWindow("ID_LISTBOX1"), wxListBox);
-    EXPECT_TRUE(list && list->SetStringSelection("Deutsch.lng"));
+    EXPECT_TRUE(list && list->SetStringSelection("Deutsch"));
     Click(&dlg, dlg.FindWindow("ID_BUTTON1")->GetId());
     return dlg.GetReturnCode();
 }
