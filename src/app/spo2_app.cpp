@@ -11,6 +11,7 @@
 #include "alarm/alarm_sound.h"
 #include "app/end_signals.h"
 #include "app/file_places.h"
+#include "app/main_window_place.h"
 #include "app/message_box_hook.h"
 #include "app/single_instance.h"
 #include "frame/spo2_frm.h"
@@ -26,7 +27,8 @@ namespace
 {
 bool s_secondInstance = false;
 const int TEXT_NO_INSTANCE_LOCK = 10243;
-const int TEXT_DAMAGED_SETTINGS = 10245;
+const int TEXT_UNREADABLE_SETTINGS = 10245;
+const int TEXT_SETTINGS_KEPT_ASIDE = 10246;
 
 constexpr int END_REQUEST_POLL_MS = 200;
 } // namespace
@@ -64,7 +66,10 @@ bool SPO2FrmApp::OnInit()
     wxInitAllImageHandlers();
     SetSessionDataDirectory(places.dataDirectory);
     SetLanguageBaseDirectories(places.languageBaseDirectories);
-    GetIniFile(places.settingsFile);
+    // A settings file that cannot be read is moved aside before anything is
+    // stored, so the user's file survives under a name the notice gives.
+    const bool settingsUnreadable = GetIniFile(places.settingsFile)->IsUnreadable();
+    const wxString settingsKeptAs = settingsUnreadable ? GetIniFile()->KeepUnreadableAside() : wxString();
     InitUiTexts();
     m_print = std::make_unique<PrintDefaults>();
 
@@ -97,12 +102,16 @@ bool SPO2FrmApp::OnInit()
     frame->UseAlarms(std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), alarmSettings,
                                                    alarmSettings.sound ? MakeAlarmSoundOutput() : nullptr));
     SetTopWindow(frame);
-    frame->SetMinSize(wxSize(800, 600));
-    frame->SetSize(wxSize(800, 600));
-    frame->Centre(wxBOTH);
+    PlaceMainWindow(*frame, *GetIniFile());
     frame->Show(true);
-    if (GetIniFile()->IsDamaged())
-        frame->SetNotice(NOTICE_DAMAGED_SETTINGS, LangText(TEXT_DAMAGED_SETTINGS));
+    if (settingsUnreadable)
+    {
+        const wxString notice = settingsKeptAs.empty()
+                                    ? wxString(LangText(TEXT_UNREADABLE_SETTINGS))
+                                    : wxString(LangText(TEXT_SETTINGS_KEPT_ASIDE)) + " " + settingsKeptAs;
+        wxLogWarning("%s", notice);
+        frame->SetNotice(NOTICE_UNREADABLE_SETTINGS, notice);
+    }
     if (lock == InstanceLock::Unavailable)
     {
         wxLogWarning("%s", wxString(LangText(TEXT_NO_INSTANCE_LOCK)));

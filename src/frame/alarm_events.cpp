@@ -16,6 +16,7 @@
 namespace
 {
 const int NO_SOUND_TEXT_ID = 10176;
+const int SOUND_PAUSED_TEXT_ID = 10177;
 } // namespace
 
 void SPO2Frm::UseAlarms(std::unique_ptr<AlarmCenter> center)
@@ -129,7 +130,9 @@ void SPO2Frm::UpdateAudioControls()
 {
     if (!bar)
         return;
-    bar->ShowAudioPaused(alarms->IsAudioPaused());
+    const bool paused = alarms->IsAudioPaused();
+    bar->ShowAudioPaused(paused, alarms->AudioPauseSecondsLeft());
+    SetNotice(NOTICE_ALARM_SOUND_PAUSED, paused ? wxString(LangText(SOUND_PAUSED_TEXT_ID)) : wxString());
     // A missing sound server is said in the notice area, not in a message
     // box: the monitor goes on, and tries the server again by itself.
     SetNotice(NOTICE_NO_ALARM_SOUND, alarms->SoundState() == SoundServerState::Unavailable

@@ -2,6 +2,7 @@
 
 #include <wx/accel.h>
 #include <wx/bmpbuttn.h>
+#include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
@@ -21,6 +22,8 @@ const wxPoint NOTICE_POS(368, 0);
 const wxSize NOTICE_SIZE(128, 40);
 const int AUDIO_TIP_ID = 10174;
 const int AUDIO_PAUSED_TIP_ID = 10175;
+// Pixel height of the seconds on the paused button's 32 x 32 face.
+const int AUDIO_SECONDS_HEIGHT = 12;
 
 // Tooltip text ids, in the order of the trend buttons.
 const int TREND_TIP_IDS[TREND_LENGTH_COUNT] = {10141, 10142, 10161, 10144};
@@ -163,13 +166,35 @@ void CommandBar::ShowNotice(const wxString& line, const wxString& allLines)
     m_noticeText->SetToolTip(allLines);
 }
 
-void CommandBar::ShowAudioPaused(bool paused)
+wxBitmap AudioPauseFace(int secondsLeft)
 {
-    if (paused == m_audioPaused)
+    const wxBitmap paused = ResourceBitmap("IAudioPaused");
+    wxBitmap face(paused.ConvertToImage());
+    wxMemoryDC dc(face);
+    dc.SetFont(wxFontInfo(wxSize(0, AUDIO_SECONDS_HEIGHT)).Family(wxFONTFAMILY_SWISS).Bold());
+    const wxString text = wxString::Format("%d", secondsLeft);
+    const wxSize extent = dc.GetTextExtent(text);
+    const wxRect band(0, face.GetHeight() - extent.y, face.GetWidth(), extent.y);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(band);
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(text, (face.GetWidth() - extent.x) / 2, band.y);
+    dc.SelectObject(wxNullBitmap);
+    return face;
+}
+
+void CommandBar::ShowAudioPaused(bool paused, int secondsLeft)
+{
+    if (!paused)
+        secondsLeft = -1;
+    if (paused == m_audioPaused && secondsLeft == m_audioSecondsShown)
         return;
+    if (paused != m_audioPaused)
+        m_audioButton->SetToolTip(LangText(paused ? AUDIO_PAUSED_TIP_ID : AUDIO_TIP_ID));
     m_audioPaused = paused;
-    m_audioButton->SetBitmapLabel(ResourceBitmapBundle(paused ? "IAudioPaused" : "IAudio"));
-    m_audioButton->SetToolTip(LangText(paused ? AUDIO_PAUSED_TIP_ID : AUDIO_TIP_ID));
+    m_audioSecondsShown = secondsLeft;
+    m_audioButton->SetBitmapLabel(paused ? wxBitmapBundle(AudioPauseFace(secondsLeft)) : ResourceBitmapBundle("IAudio"));
 }
 
 void CommandBar::ShowOptionsMenu()

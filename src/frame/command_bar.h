@@ -6,6 +6,7 @@
 #include "device/device_monitor.h"
 #include "frame/bar_state.h"
 
+class wxBitmap;
 class wxBitmapButton;
 class wxCommandEvent;
 class wxPanel;
@@ -36,6 +37,10 @@ enum CommandBarId
 
 // Ends the selected device's session ("End session" in the options menu).
 constexpr const char* END_SESSION_SHORTCUT = "Ctrl+E";
+
+// The audio pause button's face while a pause runs: the paused image with
+// the whole seconds left written across its foot.
+wxBitmap AudioPauseFace(int secondsLeft);
 
 // What the bar's buttons and its options menu ask for.
 class CommandBarActions
@@ -84,8 +89,9 @@ public:
     void ShowSelection(const wxString& label, bool live, int activeTrend);
     // The notice area: line shown as it stands, every notice in the tooltip.
     void ShowNotice(const wxString& line, const wxString& allLines);
-    // The audio pause button's image and tooltip: paused or not.
-    void ShowAudioPaused(bool paused);
+    // The audio pause button's image and tooltip: paused, with the seconds
+    // left on its face, or not.
+    void ShowAudioPaused(bool paused, int secondsLeft);
     // Tooltips in the current language.
     void RefreshTexts();
     // Opens the options menu below its button.
@@ -110,6 +116,7 @@ private:
     wxBitmapButton* m_printButton = nullptr;
     wxBitmapButton* m_audioButton = nullptr;
     bool m_audioPaused = false;
+    int m_audioSecondsShown = -1;
     // What the buttons and the label show now: setting the same image or
     // text again would lay the bar out and paint it anew for nothing.
     struct ShownDevice

@@ -8,10 +8,12 @@
 
 // Key of the note that no single-instance lock could be made.
 constexpr int NOTICE_NO_INSTANCE_LOCK = 0;
-// Key of the note that the settings file was too large to be read.
-constexpr int NOTICE_DAMAGED_SETTINGS = -1;
+// Key of the note that the settings file could not be read.
+constexpr int NOTICE_UNREADABLE_SETTINGS = -1;
 // Key of the note that no sound server plays the alarms (beyond any port).
 constexpr int NOTICE_NO_ALARM_SOUND = 1000;
+// Key of the note that the alarm sound is paused.
+constexpr int NOTICE_ALARM_SOUND_PAUSED = 1001;
 // Keys of the notes that a slot's journal cannot be written: this + slot.
 constexpr int NOTICE_JOURNAL_FIRST = 100;
 

@@ -247,8 +247,8 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     L"is used by another program:", // 10242
     L"No lock against a second copy could be made. The monitor runs without one.", // 10243
     L"The monitor could not start:", // 10244
-    L"The settings file is too large and was left as it is. The default settings are used.", // 10245
-    nullptr, // 10246
+    L"The settings file could not be read and was left as it is. The default settings are used.", // 10245
+    L"The settings file could not be read. The default settings are used. The file was kept as:", // 10246
     nullptr, // 10247
     nullptr, // 10248
     nullptr, // 10249

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cwctype>
 
 #include <wx/filename.h>
@@ -32,29 +33,73 @@ std::u16string Trim(const std::u16string& text)
     return text.substr(begin, end - begin);
 }
 
-// One line ended by LF, CR LF or a lone CR (whose following unit starts the
-// next line). False at the end of the file: a line that no line end follows,
-// including one whose CR is the file's last unit, does not count.
-bool ReadLine(Utf16Reader& reader, std::u16string& line)
+// Lines ended by LF, CR LF or a lone CR; a last line without a line end
+// counts too, as editors often leave one.
+std::vector<std::u16string> SplitLines(const std::u16string& text)
 {
-    line.clear();
-    char16_t c = 0;
-    while (reader.ReadUnit(c))
+    std::vector<std::u16string> lines;
+    std::u16string line;
+    for (size_t i = 0; i < text.size(); ++i)
     {
-        if (c == LF)
-            return true;
-        if (c == CR)
+        const char16_t c = text[i];
+        if (c == LF || c == CR)
         {
-            char16_t next = 0;
-            if (!reader.ReadUnit(next))
-                return false;
-            if (next != LF)
-                reader.UnreadUnit(next);
-            return true;
+            if (c == CR && i + 1 < text.size() && text[i + 1] == LF)
+                ++i;
+            lines.push_back(std::move(line));
+            line.clear();
+            continue;
         }
         line.push_back(c);
     }
-    return false;
+    if (!line.empty())
+        lines.push_back(std::move(line));
+    return lines;
+}
+
+// UTF-16 units of 16-bit text in either byte order (an odd last byte is
+// dropped).
+std::u16string Utf16Units(const std::string& bytes, size_t from, bool bigEndian)
+{
+    std::u16string units;
+    units.reserve((bytes.size() - from) / 2);
+    for (size_t i = from; i + 1 < bytes.size(); i += 2)
+    {
+        const unsigned lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
+        const unsigned hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
+        units.push_back(static_cast<char16_t>(lo | (hi << 8)));
+    }
+    return units;
+}
+
+// The text of a settings file: UTF-16 with its byte order mark, UTF-8 with
+// or without one. False for anything else: bytes that are no UTF-8, or a
+// NUL byte, which no text file an editor saves holds (16-bit text without
+// its mark has them).
+bool DecodeSettingsText(const std::string& bytes, std::u16string& text)
+{
+    text.clear();
+    auto startsWith = [&](const char* mark, size_t n) { return bytes.compare(0, n, mark, n) == 0; };
+    if (startsWith("\xFF\xFE", 2))
+    {
+        text = Utf16Units(bytes, 2, false);
+        return true;
+    }
+    if (startsWith("\xFE\xFF", 2))
+    {
+        text = Utf16Units(bytes, 2, true);
+        return true;
+    }
+    const size_t from = startsWith("\xEF\xBB\xBF", 3) ? 3 : 0;
+    if (bytes.size() == from)
+        return true;
+    if (bytes.find('\0', from) != std::string::npos)
+        return false;
+    const wxString decoded = wxString::FromUTF8(bytes.data() + from, bytes.size() - from);
+    if (decoded.empty())
+        return false;
+    text = ToUtf16(decoded);
+    return true;
 }
 
 void AppendLine(std::string& bytes, const std::u16string& text)
@@ -68,9 +113,8 @@ CIniFile* s_current = nullptr;
 
 CIniFile::CIniFile(const wxString& path, bool createIfMissing) : m_path(path)
 {
-    if (FILE* probe = OpenRegularFile(m_path, "rb"))
+    if (wxFileName::FileExists(m_path))
     {
-        std::fclose(probe);
         Load();
     }
     else if (createIfMissing && !wxFileName::Exists(m_path))
@@ -99,27 +143,36 @@ void CIniFile::Clear()
 bool CIniFile::Load()
 {
     Clear();
+    m_unreadable = false;
+    if (IsNonRegularFile(m_path))
+        return false;
     FILE* file = OpenRegularFile(m_path, "rb");
     if (!file)
+    {
+        m_unreadable = wxFileName::FileExists(m_path);
         return false;
+    }
     // A file this large is no settings file: reading it whole could take
-    // hundreds of megabytes. It is left as it is and the defaults apply.
+    // hundreds of megabytes.
     struct stat st;
-    m_damaged = fstat(fileno(file), &st) == 0 && st.st_size > INI_MAX_BYTES;
-    if (m_damaged)
+    if (fstat(fileno(file), &st) != 0 || st.st_size > INI_MAX_BYTES)
     {
         std::fclose(file);
+        m_unreadable = true;
         return false;
     }
-    Utf16Reader reader(file);
-    char16_t bom = 0;
-    if (!reader.ReadUnit(bom) || bom != UTF16_BOM)
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    bytes.resize(got);
+    std::u16string text;
+    if (readError || !DecodeSettingsText(bytes, text))
     {
-        std::fclose(file);
+        m_unreadable = true;
         return false;
     }
-    std::u16string line;
-    while (ReadLine(reader, line))
+    for (std::u16string& line : SplitLines(text))
     {
         line = Trim(line);
         if (line.empty())
@@ -139,8 +192,31 @@ bool CIniFile::Load()
             continue;
         m_sections.back().entries[Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
     }
-    std::fclose(file);
     return true;
+}
+
+wxString CIniFile::KeepUnreadableAside()
+{
+    if (!m_unreadable)
+        return wxString();
+    const wxFileName original(m_path);
+    for (int n = 1; n <= KEPT_ASIDE_NAMES; ++n)
+    {
+        wxFileName aside(original);
+        aside.SetName(original.GetName() + ".unreadable" + (n > 1 ? wxString::Format("-%d", n) : wxString()));
+        const wxString asidePath = aside.GetFullPath();
+        // Whatever stands under a name, even a dangling link, keeps it taken.
+        if (wxFileName::Exists(asidePath, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
+            continue;
+        if (!wxRenameFile(m_path, asidePath, false))
+            return wxString();
+        m_unreadable = false;
+        // The settings start afresh under the old name, as for a new file.
+        m_sections.clear();
+        m_modified = true;
+        return asidePath;
+    }
+    return wxString();
 }
 
 IniSection* CIniFile::FindSection(const std::u16string& name)
@@ -237,7 +313,7 @@ bool CIniFile::SaveAs(const wxString& path)
 
 bool CIniFile::Save()
 {
-    if (!m_modified || m_damaged)
+    if (!m_modified || m_unreadable)
         return false;
     return SaveAs(m_path);
 }

@@ -6,10 +6,13 @@
 
 #include <wx/string.h>
 
-// The settings file: sections of key=value lines, UTF-16LE with the byte
-// order mark FF FE and CR LF line ends. The whole file is read when the
-// object is made, answered from memory, and written back when the object is
-// destroyed if anything changed.
+// The settings file: sections of key=value lines. Read as UTF-16 with its
+// byte order mark (either byte order), or as UTF-8 with or without one, as
+// an ordinary editor saves it; written as UTF-16LE with the byte order mark
+// FF FE and CR LF line ends, which holds any text the file held. The whole
+// file is read when the object is made, answered from memory, and written
+// back when the object is destroyed if anything changed. Every section and
+// key is written back, known to the program or not.
 //
 // Threads: only the GUI thread (start-up and the language dialog) uses the
 // settings object. Nothing here is locked.
@@ -24,13 +27,17 @@ struct IniSection
     IniEntries entries;
 };
 
-// A settings file holds a few kilobytes; one past this size is damaged.
+// A settings file holds a few kilobytes; one past this size is unreadable.
 constexpr long INI_MAX_BYTES = 1024 * 1024;
+
+// How many names KeepUnreadableAside tries ("SpO2.unreadable.ini",
+// "SpO2.unreadable-2.ini", ...).
+constexpr int KEPT_ASIDE_NAMES = 99;
 
 class CIniFile
 {
 public:
-    // Takes path; reads the file if it can be opened. Otherwise, with
+    // Takes path; reads the file if one is there. Otherwise, with
     // createIfMissing, creates it holding only the byte order mark (and the
     // object has no sections until one is added).
     CIniFile(const wxString& path, bool createIfMissing);
@@ -39,8 +46,9 @@ public:
     CIniFile(const CIniFile&) = delete;
     CIniFile& operator=(const CIniFile&) = delete;
 
-    // Replaces the memory content with the file's; true if it was read (a
-    // file without the byte order mark is not). Leaves IsModified as it was.
+    // Replaces the memory content with the file's; true if it was read.
+    // A regular file that could not be read leaves the content empty and
+    // makes IsUnreadable true. Leaves IsModified as it was.
     bool Load();
     // Removes every section and adds one nameless, empty section.
     void Clear();
@@ -66,9 +74,17 @@ public:
     bool Save();
 
     bool IsModified() const { return m_modified; }
-    // The file was larger than INI_MAX_BYTES: taken as damaged, not read, and
-    // never written over by Save (SaveAs to a path still writes).
-    bool IsDamaged() const { return m_damaged; }
+    // The file is there but could not be read: it could not be opened, is
+    // larger than INI_MAX_BYTES, or holds neither UTF-16 with its byte order
+    // mark nor UTF-8 text. It is never written over by Save (SaveAs to a
+    // path still writes).
+    bool IsUnreadable() const { return m_unreadable; }
+    // Renames an unreadable file to the first free name of the form
+    // "<name>.unreadable[-n].<ext>" beside it, never replacing a file, so
+    // that the next Save writes fresh settings under the old name. Returns
+    // the new path; empty when the file is not unreadable or could not be
+    // renamed (then nothing changed).
+    wxString KeepUnreadableAside();
     const wxString& GetPath() const { return m_path; }
     const std::vector<IniSection>& GetSections() const { return m_sections; }
 
@@ -78,7 +94,7 @@ private:
 
     std::vector<IniSection> m_sections;
     bool m_modified = false;
-    bool m_damaged = false;
+    bool m_unreadable = false;
     wxString m_path;
 };
 

@@ -4,6 +4,7 @@
 
 #include "settings/ini_file.h"
 #include "settings/language_file.h"
+#include "settings/language_names.h"
 #include "settings/lng_dialog.h"
 
 namespace
@@ -31,8 +32,12 @@ bool ChooseLanguage(wxWindow* parent)
     dialog.ListLanguageFiles(LanguageDirectories());
     CIniFile* ini = GetIniFile();
     wxString stored;
-    if (ini->GetString(SECTION, KEY, stored))
+    // Nothing chosen yet: the language the system is set to, if there is a
+    // file for it.
+    if (ini->GetString(SECTION, KEY, stored) && !stored.empty())
         dialog.SelectLanguageEntry(stored);
+    else
+        dialog.SelectLanguageEntry(LanguageEntryForLocale(MessagesLocale(), dialog.Entries()));
     if (dialog.ShowModal() != wxID_OK)
         return false;
     const wxString chosen = dialog.GetChosenName();

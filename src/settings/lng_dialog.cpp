@@ -1,11 +1,14 @@
 #include "settings/lng_dialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 
+#include "settings/language_names.h"
 #include "settings/ui_texts.h"
 
 namespace
@@ -62,11 +65,20 @@ void LngDialog::ListLanguageFiles(const std::vector<wxString>& dirs)
                 names.Add(name);
         }
     }
-    // The listing comes in no particular order here; sorted is what a user
-    // looks for.
-    names.Sort([](const wxString& a, const wxString& b) { return a.CmpNoCase(b); });
-    for (const wxString& name : names)
-        m_listBox->Append(name);
+    m_entries.assign(names.begin(), names.end());
+    std::vector<wxString> shown = LanguageDisplayNames(m_entries);
+    // Sorted by the names a user reads.
+    std::vector<size_t> order(m_entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return shown[a].CmpNoCase(shown[b]) < 0; });
+    std::vector<wxString> sortedEntries;
+    for (size_t i : order)
+    {
+        sortedEntries.push_back(m_entries[i]);
+        m_listBox->Append(shown[i]);
+    }
+    m_entries = std::move(sortedEntries);
     if (m_listBox->GetCount() > 0)
         m_listBox->SetSelection(0);
 }
@@ -75,9 +87,9 @@ void LngDialog::SelectLanguageEntry(const wxString& name)
 {
     if (name.empty())
         return;
-    for (unsigned int i = 0; i < m_listBox->GetCount(); ++i)
+    for (size_t i = 0; i < m_entries.size(); ++i)
     {
-        if (m_listBox->GetString(i) == name)
+        if (m_entries[i] == name)
         {
             m_listBox->SetSelection(static_cast<int>(i));
             return;
@@ -94,7 +106,7 @@ void LngDialog::OnOk(wxCommandEvent&)
         wxMessageBox(LangText(10170), wxEmptyString, wxOK | wxCENTRE, nullptr);
         return;
     }
-    m_chosenName = m_listBox->GetString(static_cast<unsigned int>(selection));
+    m_chosenName = m_entries[static_cast<size_t>(selection)];
     Finish(wxID_OK);
 }
 

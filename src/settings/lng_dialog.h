@@ -8,7 +8,7 @@
 class wxButton;
 class wxListBox;
 
-// The language dialog: a list of the language files found under Locale/
+// The language dialog: a list of the languages whose files are found under Locale/
 // (every Locale/ directory of LanguageDirectories, language_file.h),
 // OK and Cancel. ChooseLanguage (language_choice.h) shows it modally and
 // reads GetChosenName afterwards. GUI thread only.
@@ -18,15 +18,19 @@ public:
     LngDialog(wxWindow* parent, wxWindowID id);
 
     // Lists every *.lng file below the directories (sub-directories and
-    // hidden files included) by its path relative to the directory it was
-    // found in, sorted, each name once, and selects the first entry. A
+    // hidden files included), each entry (its path relative to the directory
+    // it was found in) once, shown by its language's name
+    // (LanguageDisplayNames) sorted by that name, and selects the first. A
     // missing directory adds nothing.
     void ListLanguageFiles(const std::vector<wxString>& dirs);
-    // Selects the first entry equal to name; no match, or an empty name,
-    // leaves the selection as it was.
+    // The listed entries, in the list's order.
+    const std::vector<wxString>& Entries() const { return m_entries; }
+    // Selects the entry equal to name; no match, or an empty name, leaves
+    // the selection as it was.
     void SelectLanguageEntry(const wxString& name);
 
-    // The entry the user confirmed with OK; empty until then.
+    // The entry (not the shown name) the user confirmed with OK; empty
+    // until then.
     const wxString& GetChosenName() const { return m_chosenName; }
 
 private:
@@ -40,4 +44,5 @@ private:
     wxListBox* m_listBox;
     wxButton* m_okButton;
     wxString m_chosenName;
+    std::vector<wxString> m_entries;
 };

@@ -112,7 +112,8 @@ std::vector<SignalPulse> BurstBetween(const std::vector<SignalPulse>& pulses, do
 }
 
 // The monitor plays to a sound server of the test's own, whose null sink is
-// recorded; the alarm delay is 2 s.
+// recorded; the alarm delay is 3 s, set in a settings file saved as UTF-8
+// the way an ordinary editor saves it.
 class AlarmSound : public MonitorUser
 {
 protected:
@@ -121,7 +122,8 @@ protected:
         ASSERT_TRUE(server.Start()) << server.Log();
         ASSERT_TRUE(server.StartRecording()) << server.Log();
         ASSERT_TRUE(WriteFileBytes(sandbox.Path("SpO2.ini"),
-                                   Utf16FileBytes("\n[General]\nlanguage=English.lng\n\n[Alarms]\ndelay=2\n\n")));
+                                   "[General]\nlanguage=English.lng\n[Alarms]\ndelay=3\n" +
+                                       std::string(WINDOW_800_600_SETTINGS)));
         monitorEnvironment["PULSE_SERVER"] = server.Address();
         ASSERT_TRUE(OpenMonitorAt({0, 0}));
     }
@@ -144,7 +146,7 @@ TEST_F(AlarmSound, DelayPauseAndANewConditionAsHeard)
     ASSERT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.AlarmBoxShown(0); }, 12000));
     const double boxSeen = Ms(server.RecordedSamples());
 
-    // The burst once the 2 s delay has passed (the box shows at once).
+    // The burst once the 3 s delay has passed (the box shows at once).
     std::vector<SignalPulse> burst;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -153,7 +155,7 @@ TEST_F(AlarmSound, DelayPauseAndANewConditionAsHeard)
         },
         10000))
         << "no medium-priority burst after the delay";
-    EXPECT_GT(burst[0].startMs, boxSeen + 1000) << "sounded within the delay";
+    EXPECT_GT(burst[0].startMs, boxSeen + 2000) << "sounded within the delay";
     EXPECT_TRUE(SilentBetween(PulsesSoFar(), 0, burst[0].startMs - 1));
 
     // Ctrl+M pauses the sound; the new pulse condition ends the pause.

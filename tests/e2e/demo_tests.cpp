@@ -187,6 +187,7 @@ TEST_F(Demo, ThreeLiveDevicesOneInAlarmSoonAfterTheWindowOpensAndCtrlCEndsAll)
     ChooseEnglish(language);
     ASSERT_NE(0u, WaitForMainWindow(5000));
     const auto opened = Clock::now();
+    ASSERT_TRUE(FirstStartWindowFillsTheScreenThenShrink());
 
     EXPECT_TRUE(WaitForScreen(ThreeLiveOneInAlarm, 5000));
     const double seconds = std::chrono::duration<double>(Clock::now() - opened).count();

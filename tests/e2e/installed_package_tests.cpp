@@ -180,6 +180,7 @@ TEST_F(InstalledPackage, RunsWithItsFilesInTheUsersXdgDirectories)
     ASSERT_NE(0u, language) << "no language dialog at the first start";
     ChooseEnglish(language);
     ASSERT_NE(0u, WaitForMainWindow(5000));
+    ASSERT_TRUE(FirstStartWindowFillsTheScreenThenShrink());
     // The lock of the one running copy is in the runtime directory: a second
     // copy finds it there and ends at once.
     EXPECT_TRUE(fs::exists(runtime + "/Pkz_TestIfFirstInstance_SpO2_Real_Time"));

@@ -95,6 +95,24 @@ bool MonitorUser::OpenMonitorAt(const wxPoint& at, const std::vector<std::string
     return true;
 }
 
+bool MonitorUser::FirstStartWindowFillsTheScreenThenShrink()
+{
+    const wxRect screen(0, 0, 1280, 1024);
+    if (!WaitFor([&] { return x.WindowRect(mainWindow) == screen; }, 5000))
+    {
+        ADD_FAILURE() << "the main window of a first start does not cover the screen";
+        return false;
+    }
+    const wxRect small(0, 0, 800, 600);
+    x.MoveResizeWindow(mainWindow, small);
+    if (!WaitFor([&] { return x.WindowRect(mainWindow) == small; }, 3000))
+    {
+        ADD_FAILURE() << "the main window did not take 800 x 600";
+        return false;
+    }
+    return true;
+}
+
 unsigned long MonitorUser::WaitForMainWindow(int timeoutMs)
 {
     mainWindow = x.WaitForWindow(MAIN_TITLE, timeoutMs);

@@ -45,6 +45,10 @@ class MonitorUser : public ::testing::Test
 protected:
     ~MonitorUser() override;
 
+    // The main window of a first start covers the screen (no window manager
+    // maximises it here); then it is made 800 x 600 at the top left corner,
+    // the size the screen checks know. False, with a test failure, if not.
+    bool FirstStartWindowFillsTheScreenThenShrink();
     // Starts the monitor looking for devices in the port directory. With a
     // wrapper, that program is started with its arguments followed by the
     // monitor's path (a tracer that starts the monitor as its own process).

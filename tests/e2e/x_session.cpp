@@ -241,6 +241,15 @@ void XSession::MoveWindow(unsigned long window, int x, int y)
     Sync();
 }
 
+void XSession::MoveResizeWindow(unsigned long window, const wxRect& r)
+{
+    if (!m_display)
+        return;
+    XErrorsIgnored guard;
+    XMoveResizeWindow(m_display, window, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
+    Sync();
+}
+
 wxImage XSession::Capture(unsigned long window)
 {
     const wxRect r = WindowRect(window).Intersect(wxRect(0, 0, 1280, 1024));

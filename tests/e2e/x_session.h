@@ -43,6 +43,8 @@ public:
     // The window's rectangle on the screen (empty when it is gone).
     wxRect WindowRect(unsigned long window);
     void MoveWindow(unsigned long window, int x, int y);
+    // Gives the window a new place and size, as a user dragging its corner.
+    void MoveResizeWindow(unsigned long window, const wxRect& r);
     // What the screen shows in the window's rectangle (other windows on
     // top of it included, as a user would see them).
     wxImage Capture(unsigned long window);

@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/tooltip.h>
 
+#include "../alarm/manual_alarm_clock.h"
 #include "../session/dialog_driver.h"
 #include "../settings/settings_test_files.h"
 #include "frame/recording_frame.h"
@@ -348,6 +349,44 @@ TEST_F(CommandBarTest, DeviceButtonShowsTheAlarmOfADeviceOutOfSight)
     EXPECT_EQ(Normal(1016), "IDEVICE02_CONNECTEDSEL");
 }
 
+// While the alarm sound is paused, its button counts the seconds left down
+// on a test clock and the notice area says the sound is paused; both go
+// when the pause runs out.
+TEST_F(CommandBarTest, AudioPauseShowsItsSecondsLeftAndANotice)
+{
+    ManualAlarmClock clock;
+    frame->UseAlarms(std::make_unique<AlarmCenter>(SLOT_COUNT, clock, AlarmSettings{}, nullptr));
+    auto faceIs = [&](const wxBitmap& expected) {
+        const wxImage shown = Button(ID_AUDIO_BUTTON)->GetBitmapLabel().ConvertToImage();
+        const wxImage wanted = expected.ConvertToImage();
+        return shown.GetSize() == wanted.GetSize() &&
+               memcmp(shown.GetData(), wanted.GetData(), static_cast<size_t>(shown.GetWidth()) * shown.GetHeight() * 3) == 0;
+    };
+    // The faces differ by their seconds, and from the plain paused image.
+    ASSERT_FALSE(faceIs(AudioPauseFace(120)));
+    const wxImage face120 = AudioPauseFace(120).ConvertToImage();
+    const wxImage face90 = AudioPauseFace(90).ConvertToImage();
+    const wxImage plain = ResourceBitmap("IAudioPaused").ConvertToImage();
+    const size_t bytes = static_cast<size_t>(plain.GetWidth()) * plain.GetHeight() * 3;
+    EXPECT_NE(0, memcmp(face120.GetData(), face90.GetData(), bytes));
+    EXPECT_NE(0, memcmp(face120.GetData(), plain.GetData(), bytes));
+    EXPECT_EQ(Normal(ID_AUDIO_BUTTON), "IAudio");
+    EXPECT_EQ(frame->NoticeLine(), "");
+
+    Press(ID_AUDIO_BUTTON);
+    EXPECT_TRUE(faceIs(AudioPauseFace(120))) << "the pause's two minutes";
+    EXPECT_EQ(frame->NoticeLine(), LangText(10177));
+    clock.Set(30.2);
+    EXPECT_TRUE(WaitFor([&] { return faceIs(AudioPauseFace(90)); }, 3000)) << "not counted down";
+    EXPECT_EQ(frame->NoticeLine(), LangText(10177));
+
+    clock.Set(120.5);
+    EXPECT_TRUE(WaitFor([&] { return Normal(ID_AUDIO_BUTTON) == "IAudio"; }, 3000)) << "the pause did not end";
+    EXPECT_EQ(frame->NoticeLine(), "");
+    // The frame outlives the test's clock.
+    frame->UseAlarms(std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), AlarmSettings{}, nullptr));
+}
+
 // A session that ends while its "More Info" dialog is open takes what was
 // typed into its save dialog; OK in the old dialog then changes nothing, so
 // the next device's session starts without the previous patient's details.
@@ -447,7 +486,7 @@ protected:
 int PickDeutsch(LngDialog& dlg)
 {
     auto* list = wxDynamicCast(dlg.FindWindow("ID_LISTBOX1"), wxListBox);
-    EXPECT_TRUE(list && list->SetStringSelection("Deutsch.lng"));
+    EXPECT_TRUE(list && list->SetStringSelection("Deutsch"));
     Click(&dlg, dlg.FindWindow("ID_BUTTON1")->GetId());
     return dlg.GetReturnCode();
 }

@@ -33,10 +33,10 @@ TEST(IniFileRead, FileContentsGiveValues)
 {
     const IniReadCase cases[] = {
         {"CR LF lines", Utf16File(kGeneral), L"General", L"language", true, L"x.lng"},
-        {"last line without its line end is dropped", Utf16File(u"[General]\r\nlanguage=x.lng"),
-         L"General", L"language", false, L""},
-        {"a final CR alone does not end the line", Utf16File(u"[General]\r\nlanguage=x.lng\r"),
-         L"General", L"language", false, L""},
+        {"last line without its line end", Utf16File(u"[General]\r\nlanguage=x.lng"), L"General",
+         L"language", true, L"x.lng"},
+        {"a final CR ends the last line", Utf16File(u"[General]\r\nlanguage=x.lng\r"), L"General",
+         L"language", true, L"x.lng"},
         {"LF alone ends a line", Utf16File(u"[General]\nlanguage=x.lng\n"), L"General", L"language",
          true, L"x.lng"},
         {"a lone CR ends a line and the next character starts one",
@@ -65,11 +65,16 @@ TEST(IniFileRead, FileContentsGiveValues)
          L"language", true, L"first"},
         {"entries before any header belong to the nameless section", Utf16File(u"k=v\r\n[S]\r\n"), L"",
          L"k", true, L"v"},
-        {"no byte order mark: nothing is read", Utf16Le(kGeneral), L"General", L"language", false, L""},
-        {"UTF-8 text is not read", "[General]\r\nlanguage=x.lng\r\n", L"General", L"language", false,
-         L""},
-        {"big-endian byte order mark is not read", "\xFE\xFF" + Utf16Le(kGeneral), L"General",
+        {"16-bit text without its byte order mark is not read", Utf16Le(kGeneral), L"General",
          L"language", false, L""},
+        {"UTF-8 text as an editor saves it", "[Alarms]\ndelay=3\n[General]\nlanguage=Fran\xC3\xA7" "ais.lng",
+         L"General", L"language", true, L"Fran\u00E7ais.lng"},
+        {"UTF-8 with its byte order mark", "\xEF\xBB\xBF[Alarms]\r\ndelay=3\r\n", L"Alarms", L"delay",
+         true, L"3"},
+        {"bytes that are no UTF-8 are not read", "[Alarms]\ndelay=3\n\xC0\x80\n", L"Alarms", L"delay",
+         false, L""},
+        {"big-endian 16-bit text", "\xFE\xFF" + std::string("\0[\0S\0]\0\n\0k\0=\0\xE4\0\n", 16), L"S",
+         L"k", true, L"\u00E4"},
         {"an odd last byte is ignored", Utf16File(kGeneral) + "\x41", L"General", L"language", true,
          L"x.lng"},
         {"a surrogate pair becomes one character", Utf16File(u"[S]\r\nk=a\U0001F600b\r\n"), L"S", L"k",
@@ -359,9 +364,9 @@ TEST(GetIniFile, ToolkitShutdownSavesTheCurrentObject)
 }
 } // namespace
 
-// A settings file over 1 MB is taken as damaged: not read (the defaults
-// apply) and not written over, even when settings change; one just under
-// the limit is read as usual.
+// A settings file over 1 MB is unreadable: not read (the defaults apply)
+// and not written over, even when settings change; one just under the
+// limit is read as usual.
 TEST(IniFileBadInput, FileOverOneMegabyteIsLeftAlone)
 {
     TempDir dir;
@@ -387,7 +392,7 @@ TEST(IniFileBadInput, FileOverOneMegabyteIsLeftAlone)
         ASSERT_TRUE(WriteFileBytes(path, bytes));
         {
             CIniFile ini(path, true);
-            EXPECT_EQ(!c.read, ini.IsDamaged());
+            EXPECT_EQ(!c.read, ini.IsUnreadable());
             wxString value;
             EXPECT_EQ(c.read, ini.GetString("General", "language", value));
             ini.AddSection("General");
@@ -398,4 +403,45 @@ TEST(IniFileBadInput, FileOverOneMegabyteIsLeftAlone)
             EXPECT_EQ(bytes, ReadFileBytes(path)) << "the damaged file was written over";
         }
     }
+}
+
+// A file that cannot be read goes aside under the first free name, never
+// replacing anything there; the settings then start afresh under the old
+// name. A readable or missing file is not moved.
+TEST(IniFileBadInput, UnreadableFileIsKeptAsideUnderAFreeName)
+{
+    TempDir dir;
+    const std::string path = dir.File("SpO2.ini");
+    const std::string unreadable = "[Alarms]\ndelay=3\n\xFF\xFF\n";
+    ASSERT_TRUE(WriteFileBytes(path, unreadable));
+    // The first name is taken, and a dangling link holds the second.
+    ASSERT_TRUE(WriteFileBytes(dir.File("SpO2.unreadable.ini"), "older"));
+    ASSERT_EQ(symlink("nowhere", dir.File("SpO2.unreadable-2.ini").c_str()), 0);
+    {
+        CIniFile ini(path, true);
+        ASSERT_TRUE(ini.IsUnreadable());
+        wxString value;
+        EXPECT_FALSE(ini.GetString("Alarms", "delay", value));
+        EXPECT_FALSE(ini.Save()) << "an unreadable file is not written over";
+        EXPECT_EQ(ReadFileBytes(path), unreadable);
+
+        EXPECT_EQ(ini.KeepUnreadableAside(), wxString(dir.File("SpO2.unreadable-3.ini")));
+        EXPECT_FALSE(ini.IsUnreadable());
+        EXPECT_TRUE(ini.KeepUnreadableAside().empty()) << "moved twice";
+        ASSERT_TRUE(ini.AddSection("General"));
+        ASSERT_TRUE(ini.SetString("General", "language", "English.lng"));
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("SpO2.unreadable-3.ini")), unreadable);
+    EXPECT_EQ(ReadFileBytes(dir.File("SpO2.unreadable.ini")), "older");
+    EXPECT_EQ(ReadFileBytes(path), Utf16File(u"[General]\r\nlanguage=English.lng\r\n\r\n"));
+
+    // Readable, missing, or a directory in the way: nothing to move.
+    CIniFile readable(path, true);
+    EXPECT_TRUE(readable.KeepUnreadableAside().empty());
+    CIniFile missing(dir.File("new.ini"), true);
+    EXPECT_TRUE(missing.KeepUnreadableAside().empty());
+    std::filesystem::create_directory(dir.File("dir.ini"));
+    CIniFile directory(dir.File("dir.ini"), true);
+    EXPECT_FALSE(directory.IsUnreadable());
+    EXPECT_TRUE(directory.KeepUnreadableAside().empty());
 }

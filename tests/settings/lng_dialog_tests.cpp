@@ -1,5 +1,7 @@
 #include "test_modal_hook.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -74,12 +76,15 @@ void Click(LngDialog& dlg, const char* name)
     button->GetEventHandler()->ProcessEvent(event);
 }
 
-// Selects an entry and confirms it with OK.
+// Selects an entry (a file, as the settings keep it) and confirms it with OK.
 std::function<int(LngDialog&)> Choose(const wxString& entry)
 {
     return [entry](LngDialog& dlg) {
-        EXPECT_NE(List(dlg)->FindString(entry, true), wxNOT_FOUND) << entry;
-        List(dlg)->SetStringSelection(entry);
+        const std::vector<wxString>& entries = dlg.Entries();
+        const auto found = std::find(entries.begin(), entries.end(), entry);
+        EXPECT_NE(found, entries.end()) << entry;
+        if (found != entries.end())
+            List(dlg)->SetSelection(static_cast<int>(found - entries.begin()));
         Click(dlg, "ID_BUTTON1");
         return dlg.GetReturnCode();
     };
@@ -155,17 +160,19 @@ TEST(LngDialogTest, BuildsItsControlsAndListsLanguageFiles)
     for (const char* name : {"user/a.lng", "user/sub/c.lng", "user/Z.lng"})
         WriteFileBytes(dir.File(name), "");
     dlg.ListLanguageFiles({dir.File("user"), dir.File("missing"), dir.File("Locale")});
+    // Shown by name, the entries kept behind the names.
     const std::vector<wxString> expected = {".hidden.lng", "a.lng", "b.lng", "sub/c.lng", "sub/deeper/d.lng",
                                             "Z.lng"};
-    EXPECT_EQ(Entries(dlg), expected);
+    EXPECT_EQ(dlg.Entries(), expected);
+    EXPECT_EQ(Entries(dlg), (std::vector<wxString>{".hidden", "a", "b", "c", "d", "Z"}));
     EXPECT_EQ(List(dlg)->GetSelection(), 0);
 
     dlg.SelectLanguageEntry("sub/c.lng");
-    EXPECT_EQ(List(dlg)->GetStringSelection(), "sub/c.lng");
-    for (const char* keeps : {"", "C.lng", "missing.lng", "c.lng"})
+    EXPECT_EQ(List(dlg)->GetStringSelection(), "c");
+    for (const char* keeps : {"", "C.lng", "missing.lng", "c.lng", "c"})
     {
         dlg.SelectLanguageEntry(keeps);
-        EXPECT_EQ(List(dlg)->GetStringSelection(), "sub/c.lng") << keeps;
+        EXPECT_EQ(List(dlg)->GetStringSelection(), "c") << keeps;
     }
 
     LngDialog empty(nullptr, wxID_ANY);
@@ -179,7 +186,7 @@ TEST_F(LanguageChoiceTest, ChoosingAnotherLanguageLoadsAndStoresIt)
     bool chosen = false;
     const auto pick = [](LngDialog& dlg) {
         // The stored choice is preselected.
-        EXPECT_EQ(List(dlg)->GetStringSelection(), L"Français.lng");
+        EXPECT_EQ(List(dlg)->GetStringSelection(), L"Français");
         EXPECT_EQ(dlg.GetParent(), nullptr);
         return Choose("Deutsch.lng")(dlg);
     };
@@ -291,6 +298,63 @@ TEST_F(LanguageChoiceTest, FirstStartAsksUntilALanguageIsChosen)
     EXPECT_STREQ(LangText(10100), L"Neue Sitzung");
     EXPECT_EQ(Stored(), "Deutsch.lng");
     EXPECT_FALSE(GetIniFile()->IsModified());
+}
+
+// The first start offers the language the system is set to, when there is
+// a file for it; the languages are listed by their names.
+TEST_F(LanguageChoiceTest, FirstStartPreselectsTheSystemLanguage)
+{
+    const struct
+    {
+        const char* lcAll;
+        const char* lang;
+        const wchar_t* selected;
+    } cases[] = {
+        {"", "de_DE.UTF-8", L"Deutsch"},
+        {"fr_FR.UTF-8", "de_DE.UTF-8", L"Français"},
+        {"", "C.UTF-8", L"Deutsch"},  // none: the first entry
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.lang);
+        WriteFileBytes(m_dir.File("Locale/Deutsch.lng"), Utf16File(u"10100=Neue Sitzung\r\n"));
+        setenv("LC_ALL", c.lcAll, 1);
+        unsetenv("LC_MESSAGES");
+        setenv("LANG", c.lang, 1);
+        std::filesystem::remove(IniPath());
+        GetIniFile(IniPath());
+        std::vector<wxString> shown;
+        wxString selected;
+        const auto look = [&](LngDialog& dlg) {
+            shown = Entries(dlg);
+            selected = List(dlg)->GetStringSelection();
+            return CancelDialog(dlg);
+        };
+        wxTEST_DIALOG(InitUiTexts(), wxExpectModal<LngDialog>(look));
+        EXPECT_EQ(shown, (std::vector<wxString>{L"Deutsch", L"Extra", L"Français"}));
+        EXPECT_EQ(selected, c.selected);
+        ReleaseIniFile();
+    }
+    unsetenv("LC_ALL");
+    unsetenv("LANG");
+}
+
+// A file an editor saved as UTF-8, with sections the program does not
+// know: a language change and the exit keep every one of them.
+TEST_F(LanguageChoiceTest, LanguageChangeKeepsEverySectionOfAUtf8File)
+{
+    WriteFileBytes(IniPath(), "[General]\nlanguage=Fran\xC3\xA7" "ais.lng\n[Alarms]\ndelay=3\n"
+                              "[Trainer]\nname=J\xC3\xBCrgen\n");
+    GetIniFile(IniPath());
+    InitUiTexts();
+    EXPECT_STREQ(LangText(10004), L"D'accord") << "the stored language was not read";
+    bool chosen = false;
+    wxTEST_DIALOG(chosen = ChooseLanguage(nullptr), wxExpectModal<LngDialog>(Choose("Deutsch.lng")));
+    EXPECT_TRUE(chosen);
+    ReleaseIniFile();
+    EXPECT_EQ(ReadFileBytes(IniPath()), Utf16File(u"\r\n[General]\r\nlanguage=Deutsch.lng\r\n\r\n"
+                                                  u"[Alarms]\r\ndelay=3\r\n\r\n"
+                                                  u"[Trainer]\r\nname=J\u00FCrgen\r\n\r\n"));
 }
 
 TEST_F(LanguageChoiceTest, StoredLanguageThatCannotBeFoundGivesEnglishQuietly)

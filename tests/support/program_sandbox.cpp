@@ -38,7 +38,8 @@ ProgramSandbox::~ProgramSandbox()
 
 void ProgramSandbox::ChooseLanguage(const std::string& languageFile)
 {
-    WriteFileBytes(Path("SpO2.ini"), Utf16FileBytes("\n[General]\nlanguage=" + languageFile + "\n\n"));
+    WriteFileBytes(Path("SpO2.ini"), Utf16FileBytes("\n[General]\nlanguage=" + languageFile + "\n\n" +
+                                                    WINDOW_800_600_SETTINGS));
 }
 
 pid_t ProgramSandbox::Start(const std::vector<std::string>& args,

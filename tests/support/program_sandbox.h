@@ -24,7 +24,7 @@ public:
     const std::string& Home() const { return m_home; }
 
     // Writes SpO2.ini choosing the given language file, so start-up does not
-    // ask for a language.
+    // ask for a language, and opening the main window at 800 x 600.
     void ChooseLanguage(const std::string& languageFile);
 
     // Makes Start run another executable instead of the sandbox's copy (a
@@ -55,6 +55,10 @@ private:
     std::string m_output;
     std::vector<pid_t> m_started;
 };
+
+// The settings section that opens the main window at 800 x 600 in the top
+// left corner, the size the screen checks of the tests know.
+constexpr const char* WINDOW_800_600_SETTINGS = "[Window]\nheight=600\nmaximized=0\nwidth=800\nx=0\ny=0\n\n";
 
 // The UTF-16LE, byte-order-marked, CR LF encoding of the settings and
 // language files, from UTF-8 text with "\n" line ends.
