@@ -58,7 +58,7 @@ account() {
     echo "user=$name"
     echo "password_file=$dir/$name.pw"
     echo "tls=$tls"
-    [ $tls = 1 ] && echo "ca_file=$dir/ca.crt"
+    if [ $tls = 1 ]; then echo "ca_file=$dir/ca.crt"; fi
   } >"$dir/$name.ini"
 }
 

@@ -186,7 +186,8 @@ void CentralFrame::ShowModel(CentralClock::time_point now)
     const CentralRefusals& refused = m_model.Refusals();
     const unsigned refusedCount = refused.topic + refused.payload + refused.sequence;
     if (refusedCount > 0)
-        status += wxString::Format("   %s: %u", LangText(TEXT_REFUSED), refusedCount);
+        status += wxString::Format("   %s: %u (%u / %u / %u)", LangText(TEXT_REFUSED), refusedCount, refused.topic,
+                                   refused.payload, refused.sequence);
     if (IsAudioPaused())
     {
         const auto left = std::chrono::duration_cast<std::chrono::seconds>(m_pauseUntil - now).count() + 1;

@@ -56,11 +56,12 @@ WireRefusal CheckHeader(const uint8_t* p, size_t size, WireKind expected, size_t
     return WireRefusal::None;
 }
 
-// A record as the device layer makes it: only the flag bits it defines, the
-// other bytes as they came in a synced frame.
+// A record as the device layer makes it: only the flag bits it defines, and
+// the wave and SpO2 as they came in a synced frame (the bar level fills the
+// high bits of its byte).
 bool IsPlausibleRecord(const OxiPacket& r)
 {
-    return (r.bytes[0] & ~0x1F) == 0 && r.bytes[1] < 0x80 && r.bytes[2] < 0x80 && r.bytes[4] < 0x80;
+    return (r.bytes[0] & ~0x1F) == 0 && r.bytes[2] < 0x80 && r.bytes[4] < 0x80;
 }
 } // namespace
 

@@ -49,6 +49,10 @@ TEST(WireRecords, RoundTripAndEveryDamageRefused)
     EXPECT_EQ(got.firstSequence, 41u);
     ASSERT_EQ(got.records.size(), 3u);
     EXPECT_EQ(std::memcmp(got.records[2].record.bytes, sent.records[2].record.bytes, FRAME_SIZE), 0);
+    // A strong signal's bar level sets the high bits of its byte.
+    const std::string strong = Patched(good, WIRE_HEADER_BYTES + 5, 0xC5);
+    EXPECT_EQ(DecodeRecords(strong.data(), strong.size(), WireKind::Records, &got), WireRefusal::None);
+    EXPECT_EQ(got.records[0].record.BarLevel(), 12);
 
     std::string backInTime = good;
     backInTime[WIRE_HEADER_BYTES + WIRE_RECORD_BYTES] = backInTime[WIRE_HEADER_BYTES];
