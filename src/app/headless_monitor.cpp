@@ -39,7 +39,7 @@ DeviceDescription HeadlessMonitor::Describe(int slot, int port) const
     return d;
 }
 
-void HeadlessMonitor::OnSessionStarted(int slot, const CPacketRing&, int port)
+void HeadlessMonitor::OnSessionStarted(int slot, int port)
 {
     m_sessions[slot]->Begin(JournalDirectory(m_dataDir), port, m_alarms->Now());
     m_alarms->Update();
@@ -51,10 +51,11 @@ void HeadlessMonitor::OnSessionStarted(int slot, const CPacketRing&, int port)
     }
 }
 
-void HeadlessMonitor::OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored)
+void HeadlessMonitor::OnFrame(int slot, const uint8_t* frame5, int64_t arrivalSecond)
 {
-    m_sessions[slot]->OnFrame(ring, recordStored, m_alarms->Now());
+    const bool recordStored = m_sessions[slot]->OnFrame(frame5, arrivalSecond, m_alarms->Now());
     m_alarms->Update();
+    const CPacketRing& ring = m_sessions[slot]->Ring();
     if (!m_link)
         return;
     SessionPublisher& publisher = m_link->Publisher();
@@ -75,7 +76,7 @@ void HeadlessMonitor::PublishAlarms(int slot)
         m_link->Publisher().Alarm(slot, e, now);
 }
 
-void HeadlessMonitor::OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port)
+void HeadlessMonitor::OnSessionEnded(int slot, int port)
 {
     m_sessions[slot]->End(m_alarms->Now());
     std::unique_ptr<DeviceSession> ended =
@@ -89,7 +90,7 @@ void HeadlessMonitor::OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring
         m_link->Publisher().EndSession(slot);
     }
 
-    EndedDeviceSession session(port, std::move(ring), std::move(ended));
+    EndedDeviceSession session(port, std::move(ended));
     if (session.IsEmpty())
     {
         session.Finish();

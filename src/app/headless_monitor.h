@@ -40,10 +40,10 @@ public:
     // The files saved so far (full .spo paths).
     const std::vector<wxString>& Saved() const { return m_saved; }
 
-    void OnSessionStarted(int slot, const CPacketRing& ring, int port) override;
+    void OnSessionStarted(int slot, int port) override;
     void OnSlotChanged(int) override {}
-    void OnFrameDecoded(int slot, const CPacketRing& ring, bool recordStored) override;
-    void OnSessionEnded(int slot, std::unique_ptr<CPacketRing> ring, int port) override;
+    void OnFrame(int slot, const uint8_t* frame5, int64_t arrivalSecond) override;
+    void OnSessionEnded(int slot, int port) override;
     void OnConnectFailed(int port) override;
 
 private:
