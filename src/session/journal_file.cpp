@@ -173,7 +173,7 @@ bool FileRecords::Read(uint32_t first, uint32_t n, OxiPacket* out, int* error) c
 
 wxString FormatJournalStart(int64_t startTime)
 {
-    return FormatSessionStartTime(startTime + 1);
+    return FormatSessionStartTime(JournalSessionStart(startTime));
 }
 
 std::vector<LeftSaveFile> FindLeftSaveFiles(const wxString& dataDir, std::vector<wxString>* tables,

@@ -108,6 +108,10 @@ struct LeftSaveFile
 std::vector<LeftSaveFile> FindLeftSaveFiles(const wxString& dataDir, std::vector<wxString>* tables,
                                             std::vector<SkippedFile>* skipped = nullptr);
 
+// The second of a session's first record, from its journal's start field
+// (the second before it).
+inline int64_t JournalSessionStart(int64_t startTime) { return startTime + 1; }
+
 // The session start as the session files state it (local date and time):
 // the second of the first record, one after the header's start field.
 wxString FormatJournalStart(int64_t startTime);

@@ -65,7 +65,7 @@ bool StartsWith(const JournalInfo& journal, const wxString& startText)
 {
     wxDateTime stated;
     if (ParseSessionStartText(startText, &stated))
-        return stated.GetTicks() == static_cast<time_t>(journal.startTime);
+        return stated.GetTicks() == static_cast<time_t>(JournalSessionStart(journal.startTime));
     return !startText.empty() && FormatJournalStart(journal.startTime).StartsWith(startText);
 }
 

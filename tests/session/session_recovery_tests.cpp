@@ -130,7 +130,7 @@ TEST(SessionRecovery, EachLeftSessionIsOfferedAndSaved)
 TEST(SessionRecovery, KillDuringTheSaveOffersTheSessionAgain)
 {
     const wxString startForms[] = {StartText(START),
-                                   wxDateTime(static_cast<time_t>(START)).Format("%a %d %b %Y %H:%M:%S")};
+                                   wxDateTime(static_cast<time_t>(START + 1)).Format("%a %d %b %Y %H:%M:%S")};
     for (const wxString& startText : startForms)
     {
         SCOPED_TRACE(startText.ToStdString());
