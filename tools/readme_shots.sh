@@ -4,6 +4,7 @@
 #   docs/save-question.png  the first unplugged: its save question, with the
 #                        second's alarm box repeated beside it
 #   docs/demo.png        the demo (tools/demo.sh) with its three devices
+#   docs/central.png     the central station of tools/demo_central.sh
 # Each is taken once the trend charts hold about fifty seconds, with device 1
 # showing the one-minute trend, and with a sound server of the script's own
 # (a PulseAudio null sink), so the bar looks as it does with sound. The
@@ -105,3 +106,15 @@ new_settings
 "$tools/demo.sh" "$prog" >/dev/null &
 pids+=($!)
 shoot demo.png 50
+kill "${pids[1]}"
+wait "${pids[1]}" 2>/dev/null || true
+pids=("${pids[0]}")
+
+# The central station with the three demo monitors of
+# tools/demo_central.sh, once their waves have filled the tiles.
+"$tools/demo_central.sh" "$bin" >/dev/null &
+pids+=($!)
+central=$(xdotool search --sync --onlyvisible --name '^Central station$' | head -1)
+sleep 10
+import -window "$central" "$out/central.png"
+echo "wrote $out/central.png"
