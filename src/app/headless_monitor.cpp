@@ -60,11 +60,12 @@ void HeadlessMonitor::OnFrame(int slot, const uint8_t* frame5, int64_t arrivalSe
         return;
     SessionPublisher& publisher = m_link->Publisher();
     publisher.Frame(slot, ring.Current());
-    if (recordStored && ring.Latest() != nullptr)
-    {
-        const int64_t offset = ring.LastStoreTime() - m_sessionStart[slot];
-        publisher.Record(slot, static_cast<uint32_t>(offset < 0 ? 0 : offset), *ring.Latest());
-    }
+    if (!recordStored || ring.Latest() == nullptr)
+        return;
+    const int64_t offset = ring.LastStoreTime() - m_sessionStart[slot];
+    publisher.Record(slot, static_cast<uint32_t>(offset < 0 ? 0 : offset), *ring.Latest());
+    // A record is what the physiological alarms are judged on; the
+    // technical ones change with time and go out from Tick.
     PublishAlarms(slot);
 }
 
