@@ -14,7 +14,7 @@
 // event handlers). Nothing here is locked.
 
 constexpr int UI_TEXT_FIRST = 10000;
-constexpr int UI_TEXT_LAST = 10349;
+constexpr int UI_TEXT_LAST = 10499;
 constexpr int UI_TEXT_SLOTS = UI_TEXT_LAST - UI_TEXT_FIRST + 1;
 
 using UiTextTable = std::map<int, std::wstring>;

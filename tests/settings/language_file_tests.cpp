@@ -57,7 +57,7 @@ TEST(ParseLanguageFile, FileContentsGiveTexts)
         {"a second = starts a comment", u"10103=A=B\r\n", {{10103, L"A"}}, 1},
         {"blanks inside a text stay", u"10100=\t A  b \t\r\n", {{10100, L"A  b"}}, 1},
         {"only blanks after the = leave the default", u"10099=    \r\n", {}, 0},
-        {"ids out of range change nothing", u"9999=X\r\n10299=Y\r\n10350=V\r\n0=Z\r\n-10100=W\r\n", {}, 0},
+        {"ids out of range change nothing", u"9999=X\r\n10299=Y\r\n10500=V\r\n0=Z\r\n-10100=W\r\n", {}, 0},
         {"an id is read up to the first non-digit", u"10020abc=X\r\n", {{10020, L"X"}}, 1},
         {"a sign before the id", u"+10100=X\r\n", {{10100, L"X"}}, 1},
         {"an id too large for an int", u"99999999999999999999=X\r\n4294977396=Y\r\n", {}, 0},

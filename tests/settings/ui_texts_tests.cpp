@@ -21,7 +21,7 @@ void LoadLanguageText(const TempDir& dir, const std::u16string& content)
 TEST(LangText, RangeAndBuiltInTexts)
 {
     LanguageTable().clear(); // no language loaded
-    for (int id : {INT_MIN, -1, 0, 9999, 10299, 10349, 10350, INT_MAX})
+    for (int id : {INT_MIN, -1, 0, 9999, 10299, 10499, 10500, INT_MAX})
     {
         EXPECT_STREQ(LangText(id), L"") << id;
         EXPECT_STREQ(DefaultUiText(id), L"") << id;

@@ -15,7 +15,7 @@
 namespace
 {
 constexpr long FIRST_ID = 10000;
-constexpr long LAST_ID = 10349; // UI_TEXT_LAST of settings/ui_texts.h
+constexpr long LAST_ID = 10499; // UI_TEXT_LAST of settings/ui_texts.h
 
 // Decodes UTF-8; false on a malformed sequence.
 bool DecodeUtf8(const std::string& in, std::u32string& out)
@@ -90,7 +90,7 @@ std::string CheckLine(const std::u32string& line, std::set<long>& seen)
     for (; i < eq && line[i] >= U'0' && line[i] <= U'9' && id <= LAST_ID; ++i)
         id = id * 10 + static_cast<long>(line[i] - U'0');
     if (i != eq || id < FIRST_ID || id > LAST_ID)
-        return "id is not a number from 10000 to 10349";
+        return "id is not a number from 10000 to 10499";
     if (!seen.insert(id).second)
         return "id given twice";
     const std::u32string text = line.substr(eq + 1);
