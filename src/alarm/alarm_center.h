@@ -40,6 +40,10 @@ public:
 
     // The audio pause button.
     void ToggleAudioPause();
+    // An alarm acknowledged (from a central station): the condition stays
+    // shown but no longer sounds; its next occurrence sounds again. False
+    // when that condition does not hold now.
+    bool Acknowledge(int n, AlarmKind kind, unsigned occurrence);
     bool IsAudioPaused() const { return audio.IsPaused(); }
     int AudioPauseSecondsLeft() const { return audio.PauseSecondsLeft(clock.Now().tick); }
 
@@ -59,5 +63,7 @@ private:
     std::vector<const DeviceAlarms*> devices;
     AudioAlarmControl audio;
     std::unique_ptr<AlarmSoundOutput> sound;
+    // Acknowledged conditions, dropped once they no longer hold.
+    std::vector<ActiveAlarm> acknowledged;
     AlarmPriority sounding = AlarmPriority::None;
 };

@@ -6,6 +6,8 @@
 #include <wx/log.h>
 
 #include "alarm/alarm_sound.h"
+#include "app/end_signals.h"
+#include "app/local_site_broker.h"
 #include "app/file_places.h"
 #include "frame/central_frame.h"
 #include "network/network_settings.h"
@@ -18,6 +20,9 @@
 namespace
 {
 constexpr int TEXT_CANNOT_START = 10324;
+constexpr int TEXT_MONITORS_CONNECT_TO = 10472;
+const char* const LOCAL_SITE = "local";
+constexpr int END_REQUEST_POLL_MS = 200;
 
 bool Refuse(const std::string& why)
 {
@@ -25,6 +30,16 @@ bool Refuse(const std::string& why)
     return false;
 }
 } // namespace
+
+CentralApp::CentralApp() = default;
+CentralApp::~CentralApp() = default;
+
+int CentralApp::OnExit()
+{
+    m_endTimer.Stop();
+    m_broker.reset();
+    return wxApp::OnExit();
+}
 
 bool CentralApp::OnInit()
 {
@@ -34,17 +49,42 @@ bool CentralApp::OnInit()
     SetLanguageBaseDirectories(places.languageBaseDirectories);
     GetIniFile(places.settingsFile);
     InitUiTexts();
+    // A central ends in order on SIGTERM, SIGHUP and Ctrl-C: its broker, if
+    // it runs one, is stopped and its directory removed.
+    WatchEndSignals(true);
+    m_endTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (!TakeEndRequest())
+            return;
+        m_endTimer.Stop();
+        if (wxWindow* top = GetTopWindow())
+            top->Destroy();
+        ExitMainLoop();
+    });
+    m_endTimer.Start(END_REQUEST_POLL_MS);
 
     const NetworkSettingsResult read = ReadNetworkSettings([](const wxString& key, wxString& value) {
         return GetIniFile()->GetString("Network", key, value);
     });
-    if (!read.configured)
-        return Refuse("no broker in the [Network] section of " + std::string(places.settingsFile.utf8_str()));
     if (!read.error.empty())
         return Refuse(read.error);
+    CentralSetup setup;
+    if (!read.configured)
+    {
+        m_broker = std::make_unique<LocalSiteBroker>();
+        std::string error;
+        if (!m_broker->Start(&error))
+            return Refuse(error);
+        setup.site = LOCAL_SITE;
+        setup.connection.port = m_broker->Port();
+        setup.connection.clientId = "spo2-central-" + std::to_string(getpid());
+        // Said in the window and on the terminal, in the settings' words.
+        const std::string where = "broker=127.0.0.1:" + std::to_string(m_broker->Port()) + " site=" + LOCAL_SITE;
+        setup.note = wxString(LangText(TEXT_MONITORS_CONNECT_TO)) + ": " + wxString::FromUTF8(where);
+        std::cerr << "spo2 --central: " << setup.note.utf8_string() << "\n";
+        return ShowCentral(std::move(setup));
+    }
     const NetworkSettings& s = read.settings;
 
-    CentralSetup setup;
     setup.site = s.site;
     setup.connection.host = s.host;
     setup.connection.port = s.port;
@@ -58,8 +98,12 @@ bool CentralApp::OnInit()
         if (!ReadSecretFile(s.passwordFile, &setup.connection.password, &error))
             return Refuse(error);
     }
-    setup.sound = MakeAlarmSoundOutput();
+    return ShowCentral(std::move(setup));
+}
 
+bool CentralApp::ShowCentral(CentralSetup setup)
+{
+    setup.sound = MakeAlarmSoundOutput();
     auto* frame = new CentralFrame(std::move(setup));
     std::string error;
     if (!frame->Connect(&error))

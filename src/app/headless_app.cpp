@@ -9,46 +9,17 @@
 #include "app/end_signals.h"
 #include "app/file_places.h"
 #include "app/headless_monitor.h"
+#include "app/network_start.h"
 #include "app/single_instance.h"
-#include "network/secret_file.h"
 #include "session/session_files.h"
 #include "settings/ini_file.h"
+#include "settings/language_choice.h"
+#include "settings/language_file.h"
 #include "settings/program_dir.h"
 
 namespace
 {
 constexpr int TICK_MS = 100;
-
-// The broker link the settings ask for: none without a broker; an error
-// stops the start, for a monitor that should publish and cannot is worse
-// than one that says so.
-bool MakeLink(PostToUi post, std::unique_ptr<NetworkLink>* link)
-{
-    const NetworkSettingsResult read = ReadNetworkSettings([](const wxString& key, wxString& value) {
-        return GetIniFile()->GetString("Network", key, value);
-    });
-    if (!read.configured)
-        return true;
-    if (!read.error.empty())
-    {
-        std::cerr << "spo2 --headless: [Network]: " << read.error << "\n";
-        return false;
-    }
-    std::string password;
-    std::string error;
-    if (!read.settings.user.empty() && !ReadSecretFile(read.settings.passwordFile, &password, &error))
-    {
-        std::cerr << "spo2 --headless: " << error << "\n";
-        return false;
-    }
-    *link = std::make_unique<NetworkLink>(read.settings, password, std::move(post));
-    if (!(*link)->Start(&error))
-    {
-        std::cerr << "spo2 --headless: " << error << "\n";
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 HeadlessApp::HeadlessApp() = default;
@@ -70,13 +41,24 @@ bool HeadlessApp::OnInit()
     }
     SetSessionDataDirectory(places.dataDirectory);
     GetIniFile(places.settingsFile);
+    // The language chosen with a window, if any; nobody is asked here.
+    SetLanguageBaseDirectories(places.languageBaseDirectories);
+    wxString language;
+    if (GetIniFile()->GetString("General", "language", language) && !language.empty())
+        LoadLanguage(language);
     WatchEndSignals(true);
 
     // Calls from the reading and network threads run on this thread's loop.
     PostToUi post = [this](const std::function<void()>& call) { CallAfter(call); };
-    std::unique_ptr<NetworkLink> link;
-    if (!MakeLink(post, &link))
+    // A monitor that should publish and cannot is worse than one that
+    // says so: a link that cannot start stops the start.
+    std::string linkError;
+    std::unique_ptr<NetworkLink> link = StartConfiguredLink(post, &linkError);
+    if (!linkError.empty())
+    {
+        std::cerr << "spo2 --headless: " << linkError << "\n";
         return false;
+    }
     const AlarmSettings alarmSettings = ReadAlarmSettings(*GetIniFile());
     auto alarms = std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), alarmSettings,
                                                 alarmSettings.sound ? MakeAlarmSoundOutput() : nullptr);

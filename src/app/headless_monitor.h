@@ -7,13 +7,13 @@
 
 #include "alarm/alarm_center.h"
 #include "device/device_monitor.h"
-#include "network/alarm_event_feed.h"
+#include "frame/session_broadcast.h"
 #include "network/network_link.h"
 #include "session/device_session.h"
 
 // The monitor without a window (a bedside box): detection, the sessions
 // with their journals, the alarms with sound and, when a link is given,
-// publishing. With nobody to ask, an ended session is saved at once under a
+// publishing; an alarm no central confirmed in time is logged. With nobody to ask, an ended session is saved at once under a
 // name made from its port and start ("COM3 2026-12-14 21-47-20"), numbered
 // when that name is taken.
 //
@@ -47,14 +47,10 @@ public:
     void OnConnectFailed(int port) override;
 
 private:
-    void PublishAlarms(int slot);
-    DeviceDescription Describe(int slot, int port) const;
-
     wxString m_dataDir;
     std::unique_ptr<AlarmCenter> m_alarms;
-    std::unique_ptr<NetworkLink> m_link;
+    std::unique_ptr<SessionBroadcast> m_broadcast;
     std::array<std::unique_ptr<DeviceSession>, SLOT_COUNT> m_sessions;
-    std::array<AlarmEventFeed, SLOT_COUNT> m_alarmFeeds;
     std::array<int64_t, SLOT_COUNT> m_sessionStart{};
     std::vector<wxString> m_saved;
     // Last member: destroyed first, so its threads end while the rest is whole.

@@ -13,7 +13,9 @@
 #include "app/file_places.h"
 #include "app/main_window_place.h"
 #include "app/message_box_hook.h"
+#include "app/network_start.h"
 #include "app/single_instance.h"
+#include "frame/gui_poster.h"
 #include "frame/spo2_frm.h"
 #include "print/print_defaults.h"
 #include "session/session_files.h"
@@ -29,6 +31,7 @@ bool s_secondInstance = false;
 const int TEXT_NO_INSTANCE_LOCK = 10243;
 const int TEXT_UNREADABLE_SETTINGS = 10245;
 const int TEXT_SETTINGS_KEPT_ASIDE = 10246;
+const int TEXT_LINK_NOT_STARTED = 10471;
 
 constexpr int END_REQUEST_POLL_MS = 200;
 } // namespace
@@ -101,6 +104,12 @@ bool SPO2FrmApp::OnInit()
     const AlarmSettings alarmSettings = ReadAlarmSettings(*GetIniFile());
     frame->UseAlarms(std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), alarmSettings,
                                                    alarmSettings.sound ? MakeAlarmSoundOutput() : nullptr));
+    // Monitoring never waits for the site: a link that cannot start is said
+    // in the notice area, and the window monitors without it.
+    std::string linkError;
+    std::unique_ptr<NetworkLink> link = StartConfiguredLink(MakeGuiPoster(frame), &linkError);
+    if (link)
+        frame->UseNetwork(std::move(link));
     SetTopWindow(frame);
     PlaceMainWindow(*frame, *GetIniFile());
     frame->Show(true);
@@ -111,6 +120,12 @@ bool SPO2FrmApp::OnInit()
                                     : wxString(LangText(TEXT_SETTINGS_KEPT_ASIDE)) + " " + settingsKeptAs;
         wxLogWarning("%s", notice);
         frame->SetNotice(NOTICE_UNREADABLE_SETTINGS, notice);
+    }
+    if (!linkError.empty())
+    {
+        const wxString notice = wxString(LangText(TEXT_LINK_NOT_STARTED)) + ": " + wxString::FromUTF8(linkError);
+        wxLogWarning("%s", notice);
+        frame->SetNotice(NOTICE_CENTRAL_LINK, notice);
     }
     if (lock == InstanceLock::Unavailable)
     {

@@ -12,6 +12,8 @@
 #include <wx/stattext.h>
 
 #include "frame/gui_poster.h"
+#include "frame/recording_frame.h"
+#include "session/journal_file.h"
 #include "network/topics.h"
 #include "network/wire_json.h"
 #include "settings/ui_texts.h"
@@ -23,6 +25,8 @@ constexpr int TEXT_BROKER_LOST = 10302;
 constexpr int TEXT_AUDIO_PAUSE = 10320;
 constexpr int TEXT_CONNECTED = 10322;
 constexpr int TEXT_REFUSED = 10323;
+constexpr int TEXT_ACKNOWLEDGE = 10325;
+constexpr int TEXT_PAUSE_MONITOR = 10326;
 constexpr int COLUMN_TEXTS[] = {10305, 10306, 10307, 10308, 10309, 10310, 10311};
 constexpr int REFRESH_MS = 100;
 constexpr std::chrono::seconds CENTRAL_PAUSE_LENGTH{120};
@@ -49,7 +53,11 @@ CentralFrame::CentralFrame(CentralSetup setup)
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     m_pauseButton = new wxButton(this, wxID_ANY, LangText(TEXT_AUDIO_PAUSE));
     m_status = new wxStaticText(this, wxID_ANY, "");
+    m_acknowledgeButton = new wxButton(this, wxID_ANY, LangText(TEXT_ACKNOWLEDGE));
+    m_monitorPauseButton = new wxButton(this, wxID_ANY, LangText(TEXT_PAUSE_MONITOR));
     bar->Add(m_pauseButton, 0, wxALL, 4);
+    bar->Add(m_acknowledgeButton, 0, wxALL, 4);
+    bar->Add(m_monitorPauseButton, 0, wxALL, 4);
     bar->Add(m_status, 1, wxALL | wxALIGN_CENTER_VERTICAL, 4);
     top->Add(bar, 0, wxEXPAND);
 
@@ -66,7 +74,18 @@ CentralFrame::CentralFrame(CentralSetup setup)
     SetSizer(top);
 
     m_pauseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleAudioPause(); });
+    m_acknowledgeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        size_t alarm = 0;
+        if (SelectedAlarm(&alarm))
+            AcknowledgeAlarm(alarm);
+    });
+    m_monitorPauseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        size_t alarm = 0;
+        if (SelectedAlarm(&alarm))
+            PauseMonitorSound(m_model.Alarms()[alarm].monitor);
+    });
     m_tilePanel->Bind(wxEVT_PAINT, &CentralFrame::OnPaintTiles, this);
+    m_tilePanel->Bind(wxEVT_LEFT_DOWN, &CentralFrame::OnTileClick, this);
     m_tilePanel->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         m_tileRects = LayoutTiles(m_tiles.size());
         m_tilePanel->Refresh(false);
@@ -183,11 +202,15 @@ void CentralFrame::ShowModel(CentralClock::time_point now)
 
     wxString status = m_model.IsLinkUp() ? wxString(LangText(TEXT_CONNECTED)) : wxString(LangText(TEXT_BROKER_LOST));
     status += wxString::Format(": %s:%d", m_setup.connection.host, m_setup.connection.port);
+    if (!m_setup.note.empty())
+        status += "   " + m_setup.note;
     const CentralRefusals& refused = m_model.Refusals();
     const unsigned refusedCount = refused.topic + refused.payload + refused.sequence;
     if (refusedCount > 0)
         status += wxString::Format("   %s: %u (%u / %u / %u)", LangText(TEXT_REFUSED), refusedCount, refused.topic,
                                    refused.payload, refused.sequence);
+    if (!m_model.Commands().empty())
+        status += "   " + CentralCommandText(m_model.Commands().back());
     if (IsAudioPaused())
     {
         const auto left = std::chrono::duration_cast<std::chrono::seconds>(m_pauseUntil - now).count() + 1;
@@ -218,6 +241,39 @@ void CentralFrame::UpdateSound(CentralClock::time_point now)
             m_setup.sound->Play(wanted);
     }
 }
+
+bool CentralFrame::SelectedAlarm(size_t* alarm) const
+{
+    const long row = m_alarmList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    const size_t count = m_model.Alarms().size();
+    if (row < 0 || static_cast<size_t>(row) >= count)
+        return false;
+    // The list shows the newest first.
+    *alarm = count - 1 - static_cast<size_t>(row);
+    return true;
+}
+
+bool CentralFrame::AcknowledgeAlarm(size_t alarm)
+{
+    const auto now = CentralClock::now();
+    if (!m_model.RequestAcknowledge(alarm, now))
+        return false;
+    SendRequests();
+    ShowModel(now);
+    return true;
+}
+
+bool CentralFrame::PauseMonitorSound(const std::string& monitor)
+{
+    const auto now = CentralClock::now();
+    if (!m_model.RequestAudioPause(monitor, now))
+        return false;
+    SendRequests();
+    ShowModel(now);
+    return true;
+}
+
+wxString CentralFrame::StatusLine() const { return m_status->GetLabel(); }
 
 bool CentralFrame::IsAudioPaused() const { return m_pauseUntil != CentralClock::time_point{}; }
 
@@ -274,4 +330,46 @@ void CentralFrame::OnPaintTiles(wxPaintEvent&)
     dc.Clear();
     for (size_t i = 0; i < m_tiles.size() && i < m_tileRects.size(); ++i)
         DrawCentralTile(dc, m_tileRects[i].Deflate(2, 2), m_tiles[i].tile);
+}
+
+void CentralFrame::OnTileClick(wxMouseEvent& event)
+{
+    event.Skip();
+    for (size_t i = 0; i < m_tiles.size() && i < m_tileRects.size(); ++i)
+    {
+        if (m_tileRects[i].Contains(event.GetPosition()))
+        {
+            OpenTrend(m_tiles[i].monitor, m_tiles[i].slot);
+            return;
+        }
+    }
+}
+
+RecordingFrame* CentralFrame::OpenTrend(const std::string& monitor, int slot)
+{
+    const auto it = m_model.Monitors().find(monitor);
+    if (it == m_model.Monitors().end() || slot < 0 || slot >= NETWORK_SLOT_COUNT)
+        return nullptr;
+    const CentralDevice& device = it->second.devices[slot];
+    if (!device.described)
+        return nullptr;
+    // One record a second in the order made; one not (yet) received counts
+    // as a second without a reading.
+    std::vector<OxiPacket> records;
+    records.reserve(device.records.End());
+    for (uint32_t seq = 0; seq < device.records.End(); ++seq)
+    {
+        const WireRecord* r = device.records.Get(seq);
+        records.push_back(r != nullptr ? r->record : OxiPacket{});
+    }
+    PersonInfo person;
+    person.SetName(wxString::FromUTF8(device.description.patient));
+    person.SetStartTime(FormatJournalStart(static_cast<int64_t>(device.description.session)));
+    // Named from the monitor's topic name and the port number only: the
+    // review proposes export file names from it, and the label is the
+    // monitor's text.
+    const wxString name = wxString::FromUTF8(monitor) + wxString::Format(" COM%d", device.description.port);
+    auto* trend = new RecordingFrame(this, name, person, std::move(records));
+    trend->Show(true);
+    return trend;
 }

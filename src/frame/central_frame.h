@@ -13,6 +13,7 @@
 #include "network/central_model.h"
 #include "network/mqtt_client.h"
 
+class RecordingFrame;
 class wxButton;
 class wxListCtrl;
 class wxPanel;
@@ -25,6 +26,8 @@ struct CentralSetup
     MqttConnection connection;
     // May be null: alarms are then shown only.
     std::unique_ptr<AlarmSoundOutput> sound;
+    // Shown beside the link state (where monitors can connect); may be empty.
+    wxString note;
 };
 
 // The central station's window: a tile for every device of every monitor of
@@ -54,6 +57,18 @@ public:
     AlarmPriority Sounding() const { return m_sounding; }
     bool IsAudioPaused() const;
     void ToggleAudioPause();
+    // Asks the alarm's monitor to acknowledge it (index into the model's
+    // alarms), or a monitor to pause its sound; the alarm list and the
+    // status line show it done only once the monitor answers.
+    bool AcknowledgeAlarm(size_t alarm);
+    bool PauseMonitorSound(const std::string& monitor);
+    // The model's alarm the list's selected row shows; false when none.
+    bool SelectedAlarm(size_t* alarm) const;
+    wxString StatusLine() const;
+    // The trend of the device's session so far, from the records this
+    // central holds, in a review window (a click on its tile opens it);
+    // null when the device has no session here.
+    RecordingFrame* OpenTrend(const std::string& monitor, int slot);
     // Takes what arrived and lets time run once (the timer does this).
     void Poll(CentralClock::time_point now);
 
@@ -64,6 +79,7 @@ private:
     void SendRequests();
     std::vector<wxRect> LayoutTiles(size_t count) const;
     void OnPaintTiles(wxPaintEvent& event);
+    void OnTileClick(wxMouseEvent& event);
     void OnTimer(wxTimerEvent& event);
 
     CentralSetup m_setup;
@@ -81,6 +97,8 @@ private:
     wxPanel* m_tilePanel = nullptr;
     wxListCtrl* m_alarmList = nullptr;
     wxButton* m_pauseButton = nullptr;
+    wxButton* m_acknowledgeButton = nullptr;
+    wxButton* m_monitorPauseButton = nullptr;
     wxStaticText* m_status = nullptr;
     wxTimer m_timer;
 

@@ -12,6 +12,12 @@ constexpr int TEXT_NOT_CURRENT = 10304;
 constexpr int TEXT_STATE_ON = 10312;
 constexpr int TEXT_STATE_ENDED = 10313;
 constexpr int TEXT_STATE_ACKNOWLEDGED = 10314;
+constexpr int TEXT_ACKNOWLEDGE = 10325;
+constexpr int TEXT_PAUSE_MONITOR = 10326;
+constexpr int TEXT_COMMAND_WAITING = 10327;
+constexpr int TEXT_COMMAND_DONE = 10328;
+constexpr int TEXT_COMMAND_REFUSED = 10329;
+constexpr int TEXT_COMMAND_UNANSWERED = 10470;
 
 const wxColour SPO2_COLOUR(255, 0, 0);
 const wxColour PULSE_COLOUR(255, 255, 0);
@@ -60,6 +66,27 @@ void SetAlarm(const CentralModel& model, const std::string& monitor, int slot, C
 
 wxString ValueText(int v) { return v < 0 ? wxString() : wxString::Format("%d", v); }
 } // namespace
+
+wxString CentralCommandText(const CentralCommand& c)
+{
+    wxString text = LangText(c.command.command == CommandKind::Acknowledge ? TEXT_ACKNOWLEDGE : TEXT_PAUSE_MONITOR);
+    text += " " + wxString::FromUTF8(c.monitor);
+    if (c.command.slot >= 0)
+        text += wxString::Format(" < %d >", c.command.slot + 1);
+    text += ": ";
+    switch (c.state)
+    {
+    case CentralCommand::State::Waiting: text += LangText(TEXT_COMMAND_WAITING); break;
+    case CentralCommand::State::Done: text += LangText(TEXT_COMMAND_DONE); break;
+    case CentralCommand::State::Refused:
+        text += LangText(TEXT_COMMAND_REFUSED);
+        if (!c.error.empty())
+            text += " (" + wxString::FromUTF8(c.error) + ")";
+        break;
+    case CentralCommand::State::Unanswered: text += LangText(TEXT_COMMAND_UNANSWERED); break;
+    }
+    return text;
+}
 
 wxString CentralAlarmKindText(const std::string& kind)
 {

@@ -34,6 +34,9 @@ struct CentralAlarmRow
 std::vector<CentralTileEntry> CentralTiles(const CentralModel& model, CentralClock::time_point now);
 std::vector<CentralAlarmRow> CentralAlarmRows(const CentralModel& model);
 
+// What became of an alarm request, in a line: what, to whom, its state.
+wxString CentralCommandText(const CentralCommand& command);
+
 // The text of an alarm kind as the protocol names it, in the chosen language.
 wxString CentralAlarmKindText(const std::string& kind);
 TileAlarm PriorityOf(const std::string& priority, const std::string& kind);

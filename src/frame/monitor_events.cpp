@@ -6,6 +6,7 @@
 #include <wx/msgdlg.h>
 
 #include "frame/area_refresh.h"
+#include "frame/monitor_network.h"
 #include "frame/spo2_frm.h"
 #include "session/journal_file.h"
 #include "session/ended_device_session.h"
@@ -23,6 +24,8 @@ void SPO2Frm::OnSessionStarted(int slot, int port)
 {
     sessions[slot]->Begin(JournalDirectory(DataDir()), port, alarms->Now());
     alarms->Update();
+    if (network)
+        network->Started(slot, port);
     // A note of an ended session gives way to the new one.
     DeviceSlot& s = *slots[slot];
     if (!s.view->GetNote().empty())
@@ -49,6 +52,8 @@ void SPO2Frm::OnFrame(int slot, const uint8_t* frame5, int64_t arrivalSecond)
     // never holds up the display.
     const bool recordStored = session.OnFrame(frame5, arrivalSecond, alarms->Now());
     alarms->Update();
+    if (network)
+        network->Frame(slot, recordStored);
     ShowAlarms(slot);
     // Only marked dirty: the toolkit paints the areas of all views in one
     // cycle at the display's pace, each refresh showing the newest state.
@@ -63,6 +68,8 @@ void SPO2Frm::OnSessionEnded(int slot, int port)
     EndSessionInfoOf(slot);
     // The alarm log is complete when the session is saved.
     sessions[slot]->End(alarms->Now());
+    if (network)
+        network->Ended(slot);
     // The session leaves the slot with its records, its journal (closed by
     // the journal's own thread; the file stays until saved or declined) and
     // its details; the slot is ready for the next session at once, with the

@@ -14,6 +14,10 @@ constexpr int NOTICE_UNREADABLE_SETTINGS = -1;
 constexpr int NOTICE_NO_ALARM_SOUND = 1000;
 // Key of the note that the alarm sound is paused.
 constexpr int NOTICE_ALARM_SOUND_PAUSED = 1001;
+// Keys of the notes that the link to the central station is lost, and that
+// an alarm has not reached the central station.
+constexpr int NOTICE_CENTRAL_LINK = 1002;
+constexpr int NOTICE_ALARM_NOT_AT_CENTRAL = 1003;
 // Keys of the notes that a slot's journal cannot be written: this + slot.
 constexpr int NOTICE_JOURNAL_FIRST = 100;
 

@@ -10,6 +10,7 @@
 #include "frame/audio_pause_keys.h"
 #include "frame/figures_summary.h"
 #include "frame/gui_poster.h"
+#include "frame/monitor_network.h"
 #include "frame/session_summary.h"
 #include "frame/view_geometry.h"
 #include "print/session_lines.h"

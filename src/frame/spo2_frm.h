@@ -19,6 +19,8 @@
 
 class AlarmRepeatWindow;
 class AudioPauseKeys;
+class MonitorNetwork;
+class NetworkLink;
 class NewPersonDlg;
 class PrintDefaults;
 class wxDC;
@@ -139,6 +141,9 @@ public:
     void ToggleAudioPause() override;
     void UpdateAudioControls();
 
+    // Publishes the sessions to the site through link (frame/monitor_network.h).
+    void UseNetwork(std::unique_ptr<NetworkLink> link);
+
 private:
     void ChooseLanguage() override;
     void OpenRecording() override;
@@ -192,6 +197,7 @@ private:
     void OnSessionFinished(const EndedSession& session);
     std::unique_ptr<SessionQuestions> questions;
     std::unique_ptr<AudioPauseKeys> audioPauseKeys;
+    std::unique_ptr<MonitorNetwork> network;
 
     // Declared last: destroyed first, so its threads end while the views
     // and the bar it reports to are whole.

@@ -51,6 +51,19 @@ const char* WireAlarmKind(AlarmKind kind)
     return "";
 }
 
+bool AlarmKindOfWire(const std::string& name, AlarmKind* kind)
+{
+    for (int k = 0; k < ALARM_KIND_COUNT; ++k)
+    {
+        if (name == WireAlarmKind(static_cast<AlarmKind>(k)))
+        {
+            *kind = static_cast<AlarmKind>(k);
+            return true;
+        }
+    }
+    return false;
+}
+
 void AlarmEventFeed::Begin(uint64_t session)
 {
     m_session = session;

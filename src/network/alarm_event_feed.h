@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "alarm/alarm_limits.h"
@@ -30,3 +31,5 @@ private:
 
 // The protocol's name of an alarm kind ("spo2-low", ...).
 const char* WireAlarmKind(AlarmKind kind);
+// The alarm kind of a protocol name; false for a name of no device alarm.
+bool AlarmKindOfWire(const std::string& name, AlarmKind* kind);

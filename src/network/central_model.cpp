@@ -1,6 +1,7 @@
 #include "network/central_model.h"
 
 #include <algorithm>
+#include <random>
 #include <utility>
 
 namespace
@@ -10,7 +11,11 @@ const char* const KIND_BROKER_LOST = "broker-lost";
 const char* const TECHNICAL_PRIORITY = "medium";
 } // namespace
 
-CentralModel::CentralModel(std::string site) : m_site(std::move(site)) {}
+CentralModel::CentralModel(std::string site) : m_site(std::move(site))
+{
+    std::random_device seed;
+    m_nextRequest = (static_cast<uint32_t>(seed()) & 0x3FFFFFFFu) + 1;
+}
 
 void CentralModel::Take(const MqttMessage& message, CentralClock::time_point now, int64_t calendarNow)
 {
@@ -74,7 +79,18 @@ void CentralModel::Take(const MqttMessage& message, CentralClock::time_point now
             break;
         }
         case MonitorTopic::Reply:
+        {
+            ReplyMessage reply;
+            if (!DecodeReply(payload.data(), payload.size(), &reply))
+            {
+                ++m_refusals.payload;
+                return;
+            }
+            TakeReply(topic.monitor, reply);
+            if (fresh)
+                monitor.lastHeard = now;
             break;
+        }
         }
     }
     if (monitor.statusKnown && monitor.status.state == MonitorState::Online &&
@@ -293,6 +309,14 @@ void CentralModel::SetLink(bool up, CentralClock::time_point now)
 
 void CentralModel::Tick(CentralClock::time_point now, int64_t calendarNow)
 {
+    for (CentralCommand& c : m_commands)
+    {
+        if (c.state == CentralCommand::State::Waiting && now - c.sent >= COMMAND_ANSWER_WITHIN)
+        {
+            c.state = CentralCommand::State::Unanswered;
+            m_changed = true;
+        }
+    }
     if (!m_linkUp && now - m_linkDownSince >= BROKER_LOST_AFTER)
         RaiseTechnical("", KIND_BROKER_LOST, calendarNow);
     // While the link is down every monitor is silent: one alarm says why.
@@ -316,10 +340,68 @@ bool CentralModel::IsCurrent(const std::string& monitor, CentralClock::time_poin
            now - m.lastHeard < MONITOR_NOT_CURRENT_AFTER;
 }
 
-void CentralModel::Request(const std::string& monitor, CommandMessage command)
+uint32_t CentralModel::Request(const std::string& monitor, CommandMessage command)
 {
     command.request = m_nextRequest++;
     m_requests.push_back(CentralRequest{monitor, command});
+    return command.request;
+}
+
+void CentralModel::SendCommand(const std::string& monitor, const CommandMessage& command, CentralClock::time_point now)
+{
+    CentralCommand c;
+    c.monitor = monitor;
+    c.command = command;
+    c.command.request = Request(monitor, command);
+    c.sent = now;
+    m_commands.push_back(c);
+    while (m_commands.size() > CENTRAL_COMMANDS_KEPT)
+        m_commands.pop_front();
+    m_changed = true;
+}
+
+bool CentralModel::RequestAcknowledge(size_t alarm, CentralClock::time_point now)
+{
+    if (alarm >= m_alarms.size())
+        return false;
+    const CentralAlarm& a = m_alarms[alarm];
+    if (a.state != CentralAlarmState::On || a.slot < 0)
+        return false;
+    CommandMessage c;
+    c.command = CommandKind::Acknowledge;
+    c.slot = a.slot;
+    c.session = a.session;
+    c.alarm = a.id;
+    SendCommand(a.monitor, c, now);
+    return true;
+}
+
+bool CentralModel::RequestAudioPause(const std::string& monitor, CentralClock::time_point now)
+{
+    if (m_monitors.count(monitor) == 0)
+        return false;
+    CommandMessage c;
+    c.command = CommandKind::AudioPause;
+    SendCommand(monitor, c, now);
+    return true;
+}
+
+void CentralModel::TakeReply(const std::string& monitor, const ReplyMessage& reply)
+{
+    // Answers to other centrals' requests, and late ones, are not ours.
+    const auto it = std::find_if(m_commands.begin(), m_commands.end(), [&](const CentralCommand& c) {
+        return c.monitor == monitor && c.command.request == reply.request && c.state == CentralCommand::State::Waiting;
+    });
+    if (it == m_commands.end())
+        return;
+    it->state = reply.ok ? CentralCommand::State::Done : CentralCommand::State::Refused;
+    it->error = reply.error;
+    if (!reply.ok || it->command.command != CommandKind::Acknowledge)
+        return;
+    for (CentralAlarm& a : m_alarms)
+        if (a.monitor == monitor && a.slot == it->command.slot && a.session == it->command.session &&
+            a.id == it->command.alarm && a.state == CentralAlarmState::On)
+            a.state = CentralAlarmState::Acknowledged;
 }
 
 std::vector<CentralRequest> CentralModel::TakeRequests()

@@ -74,6 +74,29 @@ struct CentralRequest
     CommandMessage command;
 };
 
+// A monitor must answer an alarm request within this time.
+constexpr std::chrono::milliseconds COMMAND_ANSWER_WITHIN{10000};
+
+// An alarm request (acknowledge, audio pause) the central sent, and what
+// became of it: done is shown only when the monitor says so.
+struct CentralCommand
+{
+    enum class State
+    {
+        Waiting,
+        Done,
+        Refused,     // error says why
+        Unanswered,  // no answer within COMMAND_ANSWER_WITHIN
+    };
+    std::string monitor;
+    CommandMessage command;
+    State state = State::Waiting;
+    std::string error;
+    CentralClock::time_point sent{};
+};
+// Requests kept for showing, newest last.
+constexpr size_t CENTRAL_COMMANDS_KEPT = 32;
+
 // Why received messages were refused, counted.
 struct CentralRefusals
 {
@@ -98,7 +121,8 @@ public:
 
     void Take(const MqttMessage& message, CentralClock::time_point now, int64_t calendarNow);
     void SetLink(bool up, CentralClock::time_point now);
-    // Regularly (a few times a second): silence and link loss become alarms.
+    // Regularly (a few times a second): silence and link loss become
+    // alarms, requests not answered in time are given up.
     void Tick(CentralClock::time_point now, int64_t calendarNow);
 
     const std::map<std::string, CentralMonitor>& Monitors() const { return m_monitors; }
@@ -108,6 +132,12 @@ public:
     bool IsCurrent(const std::string& monitor, CentralClock::time_point now) const;
     bool IsLinkUp() const { return m_linkUp; }
     const CentralRefusals& Refusals() const { return m_refusals; }
+    // Asks the alarm's monitor to acknowledge it (index into Alarms());
+    // false for an alarm that is not on or not of a device.
+    bool RequestAcknowledge(size_t alarm, CentralClock::time_point now);
+    // Asks the monitor to pause its alarm sound.
+    bool RequestAudioPause(const std::string& monitor, CentralClock::time_point now);
+    const std::deque<CentralCommand>& Commands() const { return m_commands; }
     // The requests gathered since the last call, oldest first.
     std::vector<CentralRequest> TakeRequests();
     // Whether anything shown changed since the last call.
@@ -119,14 +149,19 @@ private:
     void TakeAlarmEvent(const std::string& monitor, int slot, const AlarmEventMessage& event);
     void RaiseTechnical(const std::string& monitor, const std::string& kind, int64_t calendarNow);
     void EndTechnical(const std::string& monitor, const std::string& kind);
-    void Request(const std::string& monitor, CommandMessage command);
+    uint32_t Request(const std::string& monitor, CommandMessage command);
+    void TakeReply(const std::string& monitor, const ReplyMessage& reply);
+    void SendCommand(const std::string& monitor, const CommandMessage& command, CentralClock::time_point now);
 
     std::string m_site;
     std::map<std::string, CentralMonitor> m_monitors;
     std::vector<CentralAlarm> m_alarms;
     std::vector<CentralRequest> m_requests;
+    std::deque<CentralCommand> m_commands;
     CentralRefusals m_refusals;
-    uint32_t m_nextRequest = 1;
+    // Replies reach every central of the site: each numbers its requests
+    // from a start of its own.
+    uint32_t m_nextRequest;
     bool m_linkUp = false;
     CentralClock::time_point m_linkDownSince{};
     bool m_changed = false;

@@ -62,7 +62,7 @@ void NetworkLink::DeliverCommands()
         commands.swap(m_commands);
     }
     for (const std::string& c : commands)
-        m_publisher.Command(c);
+        m_publisher.Command(c, PublisherClock::now());
 }
 
 void NetworkLink::Tick(PublisherClock::time_point now)

@@ -143,7 +143,7 @@ void SessionPublisher::PublishSnapshot()
     m_publish(m_topics.Of(MonitorTopic::Alarms), EncodeAlarmSnapshot(snapshot), QOS_AT_LEAST_ONCE, true, 0);
 }
 
-void SessionPublisher::Command(const std::string& payload)
+void SessionPublisher::Command(const std::string& payload, PublisherClock::time_point now)
 {
     CommandMessage command;
     if (!DecodeCommand(payload.data(), payload.size(), &command))
@@ -163,10 +163,59 @@ void SessionPublisher::Command(const std::string& payload)
         return;
     case CommandKind::Acknowledge:
     case CommandKind::AudioPause:
-        // Answered by whoever owns the alarms (not yet wired here).
-        ++m_refusedCommands;
+        AnswerAlarmRequest(command, now);
         return;
     }
+}
+
+void SessionPublisher::AnswerAlarmRequest(const CommandMessage& command, PublisherClock::time_point now)
+{
+    if (command.command == CommandKind::AudioPause)
+    {
+        if (!m_handlers.pauseAudio)
+            Answer(command, false, REPLY_NOT_SUPPORTED);
+        else
+            Answer(command, m_handlers.pauseAudio(), REPLY_NOT_DONE);
+        return;
+    }
+    const auto it = std::find_if(m_active.begin(), m_active.end(), [&](const ActiveAlarm& a) {
+        return a.slot == command.slot && a.event.session == command.session && a.event.id == command.alarm;
+    });
+    if (it == m_active.end())
+    {
+        Answer(command, false, REPLY_NO_SUCH_ALARM);
+        return;
+    }
+    if (!m_handlers.acknowledge)
+    {
+        Answer(command, false, REPLY_NOT_SUPPORTED);
+        return;
+    }
+    // A central that acknowledges an alarm has it.
+    it->confirmed = true;
+    if (it->event.event == AlarmEventKind::Acknowledged)
+    {
+        Answer(command, true, "");
+        return;
+    }
+    const int slot = it->slot;
+    AlarmEventMessage acknowledged = it->event;
+    if (!m_handlers.acknowledge(slot, acknowledged))
+    {
+        Answer(command, false, REPLY_NOT_DONE);
+        return;
+    }
+    acknowledged.event = AlarmEventKind::Acknowledged;
+    Alarm(slot, acknowledged, now);
+    Answer(command, true, "");
+}
+
+void SessionPublisher::Answer(const CommandMessage& command, bool ok, const char* error)
+{
+    if (!ok)
+        ++m_refusedCommands;
+    m_publish(m_topics.Of(MonitorTopic::Reply), EncodeReply(ReplyMessage{command.request, ok, ok ? "" : error}),
+              QOS_AT_LEAST_ONCE, false, 0);
 }
 
 void SessionPublisher::Resend(const CommandMessage& command)
@@ -215,11 +264,11 @@ void SessionPublisher::Tick(PublisherClock::time_point now)
     }
 }
 
-std::vector<AlarmEventMessage> SessionPublisher::UnconfirmedAlarms(PublisherClock::time_point now) const
+std::vector<AlarmSnapshotEntry> SessionPublisher::UnconfirmedAlarms(PublisherClock::time_point now) const
 {
-    std::vector<AlarmEventMessage> out;
+    std::vector<AlarmSnapshotEntry> out;
     for (const ActiveAlarm& a : m_active)
         if (!a.confirmed && now - a.since >= ALARM_CONFIRM_WITHIN)
-            out.push_back(a.event);
+            out.push_back(AlarmSnapshotEntry{a.slot, a.event});
     return out;
 }

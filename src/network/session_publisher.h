@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "network/topics.h"
@@ -19,6 +20,15 @@ using PublishMessage =
 
 using PublisherClock = std::chrono::steady_clock;
 
+// What carries out a central's alarm requests on this monitor; each returns
+// whether it was done. Unset: the request is answered as not supported.
+struct AlarmRequestHandlers
+{
+    // The alarm as this monitor published its start.
+    std::function<bool(int slot, const AlarmEventMessage& alarm)> acknowledge;
+    std::function<bool()> pauseAudio;
+};
+
 // A central must confirm an alarm it was sent within this time; after it
 // the monitor says that the alarm has not reached the central.
 constexpr std::chrono::milliseconds ALARM_CONFIRM_WITHIN{5000};
@@ -31,7 +41,9 @@ constexpr int LATEST_EXPIRY_SECONDS = 5;
 // each session, its records (each with its sequence number in the
 // session), the latest record, the wave in batches, the alarm events with
 // a snapshot of those active, and a heartbeat. It answers a central's
-// commands: confirmations, records to send again.
+// commands: confirmations, records to send again, and the alarm requests
+// (acknowledge, audio pause), which the owner carries out and which are
+// answered on the reply topic.
 //
 // Nothing here waits: messages are queued by the client, and a lost broker
 // costs only what the client queues meanwhile.
@@ -63,16 +75,18 @@ public:
     // An alarm began, ended or was acknowledged on this monitor.
     void Alarm(int slot, const AlarmEventMessage& event, PublisherClock::time_point now);
 
+    void SetAlarmRequestHandlers(AlarmRequestHandlers handlers) { m_handlers = std::move(handlers); }
     // A command from a central, as received (checked here).
-    void Command(const std::string& payload);
+    void Command(const std::string& payload, PublisherClock::time_point now);
 
     // Sends the wave batches and the heartbeat when due.
     void Tick(PublisherClock::time_point now);
 
     // Alarms started more than ALARM_CONFIRM_WITHIN ago that no central has
-    // confirmed, and that still hold.
-    std::vector<AlarmEventMessage> UnconfirmedAlarms(PublisherClock::time_point now) const;
-    // Commands refused as malformed or not for a running session.
+    // confirmed, and that still hold, each with its slot.
+    std::vector<AlarmSnapshotEntry> UnconfirmedAlarms(PublisherClock::time_point now) const;
+    // Commands refused as malformed or not for a running session, and alarm
+    // requests answered as not done.
     unsigned RefusedCommands() const { return m_refusedCommands; }
     // The next sequence number of the slot's session.
     uint32_t NextSequence(int slot) const { return m_slots[slot].nextSequence; }
@@ -98,6 +112,8 @@ private:
     void PublishSnapshot();
     void FlushWave(int slot);
     void Resend(const CommandMessage& command);
+    void Answer(const CommandMessage& command, bool ok, const char* error);
+    void AnswerAlarmRequest(const CommandMessage& command, PublisherClock::time_point now);
     bool IsSlot(int slot) const { return slot >= 0 && slot < NETWORK_SLOT_COUNT; }
 
     PublishMessage m_publish;
@@ -108,4 +124,10 @@ private:
     PublisherClock::time_point m_lastBeat{};
     uint64_t m_beats = 0;
     unsigned m_refusedCommands = 0;
+    AlarmRequestHandlers m_handlers;
 };
+
+// The errors a reply names.
+constexpr const char* REPLY_NO_SUCH_ALARM = "no-such-alarm";
+constexpr const char* REPLY_NOT_SUPPORTED = "not-supported";
+constexpr const char* REPLY_NOT_DONE = "not-done";

@@ -327,11 +327,11 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     L"Connected", // 10322
     L"Refused messages", // 10323
     L"The central station cannot start", // 10324
-    nullptr, // 10325
-    nullptr, // 10326
-    nullptr, // 10327
-    nullptr, // 10328
-    nullptr, // 10329
+    L"Acknowledge", // 10325
+    L"Pause the monitor's sound", // 10326
+    L"waiting for the monitor's answer", // 10327
+    L"done", // 10328
+    L"refused by the monitor", // 10329
     nullptr, // 10330
     nullptr, // 10331
     nullptr, // 10332
@@ -472,9 +472,9 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10467
     nullptr, // 10468
     nullptr, // 10469
-    nullptr, // 10470
-    nullptr, // 10471
-    nullptr, // 10472
+    L"no answer from the monitor", // 10470
+    L"The link to the central station cannot start", // 10471
+    L"Monitors can connect to", // 10472
     nullptr, // 10473
     nullptr, // 10474
     nullptr, // 10475

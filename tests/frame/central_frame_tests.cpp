@@ -8,6 +8,7 @@
 #include <wx/listctrl.h>
 
 #include "frame/central_frame.h"
+#include "frame/recording_frame.h"
 #include "network/session_publisher.h"
 #include "private_broker.h"
 #include "test_support.h"
@@ -113,7 +114,7 @@ protected:
             taken.swap(commands);
         }
         for (const std::string& c : taken)
-            publisher->Command(c);
+            publisher->Command(c, PublisherClock::now());
     }
 };
 } // namespace
@@ -174,4 +175,37 @@ TEST_F(CentralStation, AVanishedMonitorIsShownOfflineAtOnce)
     EXPECT_EQ(Tile(0)->tile.spo2Text, "--");
     EXPECT_EQ(frame->Sounding(), AlarmPriority::Low);
     EXPECT_NE(TileBorder(Tile(0)->tile), wxColour(255, 0, 0));
+}
+
+// A click on a tile opens the trend of that device's session from the
+// records the central holds.
+TEST_F(CentralStation, AClickOnATileOpensTheDevicesTrend)
+{
+    StartMonitor();
+    publisher->StartSession(2, SESSION, DeviceDescription{0, 4, "COM4", "Bea", 88, 140, 40});
+    for (uint32_t i = 0; i < 30; ++i)
+        publisher->Record(2, i, OxiPacket{{0, 0x30, 0x40, static_cast<uint8_t>(60 + i), 95}});
+    ASSERT_TRUE(WaitFor([&] { return Tile(2) != nullptr && frame->Model().Monitors().at("bed1").devices[2].sequence.Next() == 30; },
+                        10000));
+    frame->Update();
+    const wxRect rect = frame->TileRect("bed1", 2);
+    ASSERT_FALSE(rect.IsEmpty());
+
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    click.SetEventObject(frame->TilePanel());
+    frame->TilePanel()->GetEventHandler()->ProcessEvent(click);
+    RecordingFrame* trend = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* r = dynamic_cast<RecordingFrame*>(w))
+            trend = r;
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(trend->Person().NameText(), "Bea");
+    EXPECT_EQ(trend->Figures().recordSeconds, 30u);
+    EXPECT_EQ(trend->Figures().pulseMin, 60);
+    EXPECT_EQ(trend->Figures().pulseMax, 89);
+    EXPECT_TRUE(trend->GetTitle().Contains("bed1 COM4")) << trend->GetTitle();
+    trend->Destroy();
+
+    EXPECT_EQ(frame->OpenTrend("bed1", 0), nullptr);
 }

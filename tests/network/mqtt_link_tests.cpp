@@ -274,7 +274,7 @@ TEST_F(MqttLink, NoRecordIsLostAcrossBrokerAndCentralRestarts)
         OxiPacket record{{0, 0x30, 0x20, static_cast<uint8_t>(60 + sent % 50), 95}};
         publisher.Record(0, sent, record);
         ++sent;
-        toMonitor.Drain([&](const MqttMessage& m) { publisher.Command(m.payload); }, [](bool) {});
+        toMonitor.Drain([&](const MqttMessage& m) { publisher.Command(m.payload, PublisherClock::now()); }, [](bool) {});
         const auto now = CentralClock::now();
         toCentral.Drain([&](const MqttMessage& m) { centralModel->Take(m, now, SESSION); },
                         [&](bool up) { centralModel->SetLink(up, now); });
