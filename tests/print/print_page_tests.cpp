@@ -29,6 +29,18 @@ int ScreenToPage(int screenPixels)
 {
     return wxRound(MmToPixels(screenPixels * 25.4 / wxGetDisplayPPI().y, PAGE_DPI));
 }
+
+// A main window of 800 x 600 printing with print, showing slot alone.
+SPO2Frm* MainFrameShowingSlot(PrintDefaults& print, int slot)
+{
+    FrameSetup setup;
+    setup.print = &print;
+    auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, setup);
+    frame->SetSize(wxSize(800, 600));
+    frame->Show();
+    frame->ShowSingleView(slot);
+    return frame;
+}
 } // namespace
 
 TEST_F(PrintTest, DefaultSettingsPrintOneA4LandscapePageInBlackOnWhite)
@@ -204,12 +216,7 @@ TEST_F(PrintTest, FramesLostArePrintedBelowTheSessionLinesAndTheChartBelowThem)
 // says how many frames were lost.
 TEST_F(PrintTest, TheMainFramePrintsTheFramesLostOfItsDevice)
 {
-    FrameSetup setup;
-    setup.print = &print;
-    auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, setup);
-    frame->SetSize(wxSize(800, 600));
-    frame->Show();
-    frame->ShowSingleView(2);
+    SPO2Frm* frame = MainFrameShowingSlot(print, 2);
     // Every byte arrives in the second the session's ring began in: nothing
     // is stored, so closing asks nothing.
     const int64_t begun = frame->Session(2).Ring().LastStoreTime();
@@ -236,13 +243,7 @@ TEST_F(PrintTest, TheMainFramePrintsTheFramesLostOfItsDevice)
 
 TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
 {
-    FrameSetup setup;
-    setup.print = &print;
-    auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
-                              wxDEFAULT_FRAME_STYLE, setup);
-    frame->SetSize(wxSize(800, 600));
-    frame->Show();
-    frame->ShowSingleView(2);
+    SPO2Frm* frame = MainFrameShowingSlot(print, 2);
     const wxSize chartSize = frame->GetPrintChartSize();
     ASSERT_GT(chartSize.x, 0);
     ASSERT_GT(chartSize.y, 0);
@@ -295,4 +296,33 @@ TEST_F(PrintTest, PrintingLeavesTheScreenChartAsItWas)
     EXPECT_FALSE(chart.ScreenStyle().dashed[1]);
     EXPECT_EQ(memcmp(before.GetData(), after.GetData(), (size_t)before.GetWidth() * before.GetHeight() * 3), 0)
         << "the screen picture was composed again by the print";
+}
+
+// "Print whole session" prints the selected device's whole session on the
+// one page: the time axis runs from the session's first second to its last,
+// however short a span the view shows.
+TEST_F(PrintTest, TheMainFramePrintsTheWholeSession)
+{
+    SPO2Frm* frame = MainFrameShowingSlot(print, 2);
+    // Half an hour from 10:00:00, one record a second.
+    const int64_t start = wxDateTime(14, wxDateTime::Dec, 2026, 10, 0, 0).GetTicks();
+    for (int i = 0; i < 1800; ++i)
+    {
+        const uint8_t frame5[5] = {0x80, 64, 5, 70, 97};
+        frame->Session(2).Ring().Decode(frame5, start + i);
+    }
+
+    PrintToPdfFile(print.Settings(), File("whole.pdf"));
+    wxTEST_DIALOG(frame->PrintWholeSession(), ExpectNativePrintDialog(DialogAnswer::Print));
+    frame->Session(2).Ring().Clear();
+    frame->Close(true);
+    WaitFor([frame] { return !wxTopLevelWindows.Find(frame); }, 2000);
+
+    std::vector<std::string> labels;
+    for (const PdfWord& w : PdfWords(File("whole.pdf")))
+        if (w.text.size() == 5 && w.text[2] == ':')
+            labels.push_back(w.text);
+    for (const char* time : {"10:00", "10:05", "10:10", "10:15", "10:20", "10:25"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), time), labels.end()) << time;
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "10:35"), labels.end());
 }
