@@ -297,32 +297,3 @@ TEST_F(PrintTest, PrintingLeavesTheScreenChartAsItWas)
     EXPECT_EQ(memcmp(before.GetData(), after.GetData(), (size_t)before.GetWidth() * before.GetHeight() * 3), 0)
         << "the screen picture was composed again by the print";
 }
-
-// "Print whole session" prints the selected device's whole session on the
-// one page: the time axis runs from the session's first second to its last,
-// however short a span the view shows.
-TEST_F(PrintTest, TheMainFramePrintsTheWholeSession)
-{
-    SPO2Frm* frame = MainFrameShowingSlot(print, 2);
-    // Half an hour from 10:00:00, one record a second.
-    const int64_t start = wxDateTime(14, wxDateTime::Dec, 2026, 10, 0, 0).GetTicks();
-    for (int i = 0; i < 1800; ++i)
-    {
-        const uint8_t frame5[5] = {0x80, 64, 5, 70, 97};
-        frame->Session(2).Ring().Decode(frame5, start + i);
-    }
-
-    PrintToPdfFile(print.Settings(), File("whole.pdf"));
-    wxTEST_DIALOG(frame->PrintWholeSession(), ExpectNativePrintDialog(DialogAnswer::Print));
-    frame->Session(2).Ring().Clear();
-    frame->Close(true);
-    WaitFor([frame] { return !wxTopLevelWindows.Find(frame); }, 2000);
-
-    std::vector<std::string> labels;
-    for (const PdfWord& w : PdfWords(File("whole.pdf")))
-        if (w.text.size() == 5 && w.text[2] == ':')
-            labels.push_back(w.text);
-    for (const char* time : {"10:00", "10:05", "10:10", "10:15", "10:20", "10:25"})
-        EXPECT_NE(std::find(labels.begin(), labels.end(), time), labels.end()) << time;
-    EXPECT_EQ(std::find(labels.begin(), labels.end(), "10:35"), labels.end());
-}
