@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "session/alarm_annotations.h"
 #include "session/edf_export.h"
 #include "session/figures_text.h"
 #include "session/recording_figures.h"
@@ -89,7 +90,7 @@ int ExportEdf(const std::string& path, const std::string& outPath, bool force, s
         return 1;
     }
     wxString reason;
-    if (!WriteWholeFile(wxString::FromUTF8(outPath), EdfPlusBytes(r.person, r.records), &reason))
+    if (!WriteWholeFile(wxString::FromUTF8(outPath), SavedSessionEdfBytes(wxString::FromUTF8(path), r.person, r.records), &reason))
     {
         err << "spo2: " << outPath << ": " << reason.utf8_string() << "\n";
         return 1;

@@ -39,7 +39,8 @@ struct FilePlaces
     std::vector<wxString> languageBaseDirectories;
     // Made the working directory, so that nothing relative lands elsewhere.
     wxString workingDirectory;
-    // Directory of the single-instance lock; "" for the home directory.
+    // Directory of the single-instance lock, the same in both layouts: the
+    // user's runtime directory, or "" for the home directory without one.
     wxString lockDirectory;
     // The user's directories start-up makes when missing (mode 0700).
     std::vector<wxString> userDirectories;

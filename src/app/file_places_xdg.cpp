@@ -85,6 +85,9 @@ FilePlaces ChooseFilePlaces(const wxString& programDir, const wxString& installe
                             const UserBaseDirectories& user)
 {
     FilePlaces places;
+    // One lock per user whatever the layout, so a portable copy and an
+    // installed one never run side by side for the same user.
+    places.lockDirectory = user.runtimeDir;
     if (IsPortableProgramDirectory(programDir))
     {
         places.portable = true;
@@ -101,7 +104,6 @@ FilePlaces ChooseFilePlaces(const wxString& programDir, const wxString& installe
     places.dataDirectory = Join(data, "Data");
     places.languageBaseDirectories = {data, installedDataDir};
     places.workingDirectory = data;
-    places.lockDirectory = user.runtimeDir;
     places.userDirectories = {config, places.dataDirectory};
     return places;
 }

@@ -75,7 +75,8 @@ void HeadlessMonitor::OnSessionEnded(int slot, int port)
     wxString name = base;
     for (int n = 2; wxFileName(m_dataDir, name + ".spo").Exists(); ++n)
         name = base + wxString::Format(" (%d)", n);
-    const SessionWriteResult written = WriteSessionFiles(m_dataDir, name, person, *session.Records());
+    const SessionWriteResult written = WriteSessionFiles(m_dataDir, name, person, *session.Records(),
+                                                              session.CompanionText());
     if (!written.ok)
     {
         // The journal stays: the next start with a window offers it.

@@ -12,6 +12,7 @@
 
 namespace
 {
+constexpr int TEXT_PRINT_WHOLE_SESSION = 10420;
 const wxSize BUTTON_SIZE(40, 40);
 const wxSize MENU_BUTTON_SIZE(21, 40);
 const wxSize LABEL_SIZE(100, 40);
@@ -204,6 +205,7 @@ void CommandBar::ShowOptionsMenu()
     menu.Append(ID_MENU_OPEN_RECORDING, LangText(10190), "", wxITEM_NORMAL);
     menu.Append(ID_MENU_END_SESSION, wxString(LangText(10230)) + "\t" + END_SESSION_SHORTCUT, "", wxITEM_NORMAL);
     menu.Enable(ID_MENU_END_SESSION, m_actions.CanEndSelectedSession());
+    menu.Append(ID_MENU_PRINT_WHOLE_SESSION, LangText(TEXT_PRINT_WHOLE_SESSION), "", wxITEM_NORMAL);
     wxPoint below = m_menuButton->GetScreenPosition();
     below.y += m_menuButton->GetSize().y;
     m_frame->PopupMenu(&menu, m_frame->ScreenToClient(below));
@@ -242,6 +244,8 @@ void CommandBar::OnMenuCommand(wxCommandEvent& event)
         m_actions.OpenRecording();
     else if (event.GetId() == ID_MENU_END_SESSION)
         m_actions.EndSelectedSession();
+    else if (event.GetId() == ID_MENU_PRINT_WHOLE_SESSION)
+        m_actions.PrintWholeSession();
     // Ctrl+M arrives as a menu command with the audio button's id.
     else if (event.GetId() == ID_AUDIO_BUTTON)
         m_actions.ToggleAudioPause();

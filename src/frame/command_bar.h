@@ -33,6 +33,7 @@ enum CommandBarId
     ID_MENU_CHOOSE_LANGUAGE = 1,
     ID_MENU_OPEN_RECORDING = 3,
     ID_MENU_END_SESSION = 2,
+    ID_MENU_PRINT_WHOLE_SESSION = 4,
 };
 
 // Ends the selected device's session ("End session" in the options menu).
@@ -51,6 +52,9 @@ public:
     virtual void ShowAllViews() = 0;
     virtual void SetTrendLength(int seconds) = 0;
     virtual void PrintCurrentView() = 0;
+    // The one-page printout over the whole session instead of the chart's
+    // span ("Print whole session" in the options menu).
+    virtual void PrintWholeSession() = 0;
     virtual void ShowSessionInfo() = 0;
     virtual void ChooseLanguage() = 0;
     virtual void OpenRecording() = 0;

@@ -1,6 +1,13 @@
 // The main frame's selection and the commands of its command bar.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <wx/msgdlg.h>
 
+#include "display/oximetry_chart.h"
+#include "display/recording_trend.h"
+#include "display/time_labels.h"
 #include "frame/figures_summary.h"
 #include "frame/recording_frame.h"
 #include "frame/session_summary.h"
@@ -22,13 +29,50 @@ public:
     explicit MainFramePrintSource(SPO2Frm& frame) : m_frame(frame) {}
 
     wxSize GetPrintChartSize() override { return m_frame.GetPrintChartSize(); }
-    void DrawPrintChart(wxDC& dc, bool colour) override { m_frame.DrawPrintChart(dc, colour); }
+    void DrawPrintChart(wxDC& dc, bool colour) override
+    {
+        if (!m_whole)
+        {
+            m_frame.DrawPrintChart(dc, colour);
+            return;
+        }
+        // The chart's own size and look, over every record of the session.
+        const int length = std::max<int>(60, static_cast<int>(std::min<std::size_t>(m_records.size(), 1u << 30)));
+        OximetryChartOptions options;
+        options.spo2AxisMin = ReviewSpo2AxisMin(m_records);
+        DrawOximetryChart(dc, wxRect(GetPrintChartSize()), m_records, 0, length, RecordingGridStep(length),
+                          m_clockStart >= 0 ? FormatClockLabel : nullptr, options, colour, m_clockStart);
+    }
+    // Draws the whole session, records (oldest first) from the second of
+    // the day clockStart (-1: elapsed time), instead of the view's span.
+    void ShowWholeSession(std::vector<OxiPacket> records, int clockStart)
+    {
+        m_whole = true;
+        m_records = std::move(records);
+        m_clockStart = clockStart;
+    }
     void DrawSessionInfo(wxDC& dc, int width) override { m_frame.DrawSessionInfo(dc, width); }
     uint64_t FramesLost() override { return m_frame.Monitor().DroppedFrames(m_frame.GetSelectedDevice()); }
 
 private:
     SPO2Frm& m_frame;
+    bool m_whole = false;
+    std::vector<OxiPacket> m_records;
+    int m_clockStart = -1;
 };
+
+// Every record of a session: from its journal, which holds the whole
+// session, or from the ring when there is none.
+std::vector<OxiPacket> WholeSessionRecords(DeviceSession& session)
+{
+    std::vector<OxiPacket> records;
+    const std::unique_ptr<SessionRecords> source = session.recording.RecordsToSave(session.Ring());
+    records.resize(source->Count());
+    int error = 0;
+    if (!records.empty() && !source->Read(0, source->Count(), records.data(), &error))
+        return HeldRecords(session.Ring());
+    return records;
+}
 } // namespace
 
 void SPO2Frm::UpdateDeviceButton(int n)
@@ -123,6 +167,20 @@ void SPO2Frm::PrintCurrentView()
         return;
     }
     MainFramePrintSource source(*this);
+    PrintTrendChart(this, source, setup.print);
+}
+
+void SPO2Frm::PrintWholeSession()
+{
+    if (GetViewMode() == FOUR_VIEWS)
+    {
+        wxMessageBox(LangText(10106), "Message", wxOK | wxCENTRE, nullptr);
+        return;
+    }
+    DeviceSession& session = Session(selectedDevice);
+    MainFramePrintSource source(*this);
+    source.ShowWholeSession(WholeSessionRecords(session),
+                            ClockSecondsInText(session.recording.StartText(session.Ring())));
     PrintTrendChart(this, source, setup.print);
 }
 

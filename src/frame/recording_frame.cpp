@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <optional>
 
 #include <wx/button.h>
 #include <wx/dc.h>
@@ -22,7 +25,9 @@
 #include "frame/session_summary.h"
 #include "print/print_trend.h"
 #include "print/session_lines.h"
+#include "session/alarm_annotations.h"
 #include "session/edf_export.h"
+#include "session/session_companion.h"
 #include "session/session_files.h"
 #include "session/session_reader.h"
 #include "settings/ui_texts.h"
@@ -77,6 +82,27 @@ int SpanNadir(const std::vector<OxiPacket>& records, const ChartSpan& span)
             nadir = records[i].Spo2();
     return nadir;
 }
+// The alarms of a stored log as spans of record numbers, placed by the
+// recording's start; an alarm still running at the end of the log runs to
+// the end of the recording.
+std::vector<ChartSpan> StoredAlarmSpans(const AlarmLog& log, const wxString& startText, std::size_t records)
+{
+    std::vector<ChartSpan> spans;
+    wxDateTime start;
+    if (!ParseSessionStartText(startText, &start))
+        return spans;
+    const double count = static_cast<double>(std::min<std::size_t>(records, 1u << 30));
+    for (const EdfAnnotation& a : AlarmLogAnnotations(log, -1, std::chrono::system_clock::from_time_t(start.GetTicks())))
+    {
+        if (a.onsetSeconds >= count)
+            continue;
+        const double end = a.durationSeconds < 0 ? count : std::min(count, a.onsetSeconds + a.durationSeconds);
+        const int first = static_cast<int>(a.onsetSeconds);
+        spans.push_back({first, std::max(first + 1, static_cast<int>(std::ceil(end))), SPAN_ALARM});
+    }
+    return spans;
+}
+
 constexpr int TEXT_PRINT_WHOLE = 10297;
 constexpr int TEXT_EXPORT_WRITTEN = 10298;
 
@@ -332,6 +358,14 @@ void RecordingFrame::SetAlarmSpans(const std::vector<ChartSpan>& alarms)
     UpdateMarks();
 }
 
+void RecordingFrame::ShowStoredAlarms(const SessionCompanion& stored)
+{
+    CTrendChart& chart = m_chartPanel->Chart();
+    chart.SetMarker(0, stored.limits.spo2Low);
+    chart.SetMarker(1, stored.limits.pulseHigh);
+    SetAlarmSpans(StoredAlarmSpans(stored.alarms, m_person.StartTimeText(), m_records.size()));
+}
+
 void RecordingFrame::ZoomAround(int second, double fraction, bool in)
 {
     const int length = in ? std::max(MIN_ZOOM_SECONDS, m_length / 2) : m_length * 2;
@@ -409,7 +443,7 @@ bool RecordingFrame::ExportEdf(const wxString& path, wxString* error) const
     {
     case ExportTarget::NewFile:
     case ExportTarget::ExistingFile:
-        return WriteWholeFile(path, EdfPlusBytes(m_person, m_records), error);
+        return WriteWholeFile(path, SavedSessionEdfBytes(m_path, m_person, m_records), error);
     case ExportTarget::SourceFile:
         *error = LangText(TEXT_IS_THE_RECORDING);
         return false;
@@ -518,6 +552,8 @@ RecordingFrame* OpenRecordingWindow(wxWindow* parent, const wxString& path, Prin
         return nullptr;
     }
     auto* frame = new RecordingFrame(parent, path, r.person, std::move(r.records), print);
+    if (const std::optional<SessionCompanion> stored = ReadSessionCompanion(path))
+        frame->ShowStoredAlarms(*stored);
     frame->Show();
     return frame;
 }

@@ -14,6 +14,7 @@
 #include "session/recording_figures.h"
 
 class CTrendChart;
+struct SessionCompanion;
 class PrintDefaults;
 class wxButton;
 class wxListBox;
@@ -116,6 +117,10 @@ public:
     // numbers: marked on the chart and listed with the desaturations and
     // probe-off stretches. Replaces the alarms given before.
     void SetAlarmSpans(const std::vector<ChartSpan>& alarms);
+    // What the session's alarm file holds: the limit lines at the limits
+    // stored with the session, its alarms marked and listed (placed by the
+    // session's start; without a readable start only the limits show).
+    void ShowStoredAlarms(const SessionCompanion& stored);
     const std::vector<ReviewMark>& Marks() const { return m_marks; }
     wxListBox& MarkList() { return *m_markList; }
     // Seconds after midnight of the first record; -1 when the recording's

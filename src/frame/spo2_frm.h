@@ -77,6 +77,7 @@ public:
     void ShowAllViews() override;
     void SetTrendLength(int seconds) override;
     void PrintCurrentView() override;
+    void PrintWholeSession() override;
     void ShowSessionInfo() override;
     void ShowOptionsMenu() { bar->ShowOptionsMenu(); }
     void UpdateDeviceButton(int n);

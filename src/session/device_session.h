@@ -1,5 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <string>
+
 #include <wx/string.h>
 
 #include "alarm/alarm_clock.h"
@@ -34,9 +38,9 @@ public:
     // stored a record.
     bool OnFrame(const uint8_t* frame5, int64_t arrivalSecond, const AlarmInstant& now);
     // Regularly (at least once a second): the technical alarms.
-    void Tick(const AlarmInstant& now) { alarms.Tick(now); }
+    void Tick(const AlarmInstant& now);
     // The session ended: every alarm ends, so its log is complete.
-    void End(const AlarmInstant& now) { alarms.Stop(now); }
+    void End(const AlarmInstant& now);
 
     int Slot() const { return slot; }
     const CPacketRing& Ring() const { return ring; }
@@ -47,11 +51,29 @@ public:
     const AlarmLimits& Limits() const { return limits; }
     // Judged from the next stored record on.
     void SetLimits(const AlarmLimits& to) { limits = to; }
+    // The alarm log (this slot's entries) and limits as the session's alarm
+    // file states them (see session_companion.h).
+    std::string CompanionText() const;
 
     PersonInfo person;
     SessionRecording recording;
 
 private:
+    // What the journal's alarm file was last given: handed over again when
+    // the log or the limits changed. A long log is handed over at most
+    // every COMPANION_UPDATE_SECONDS, so a session flapping around a limit
+    // for hours does not rewrite a large text every second.
+    struct CompanionState
+    {
+        std::size_t size = 0;
+        std::chrono::system_clock::time_point lastTime;
+        AlarmLimits limits;
+        bool given = false;
+        AlarmInstant at;
+    };
+    void UpdateCompanion(const AlarmInstant& now, bool force);
+
+    CompanionState companionGiven;
     int slot;
     CPacketRing ring;
     DeviceAlarms alarms;

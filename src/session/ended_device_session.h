@@ -26,6 +26,7 @@ public:
     void PersonChanged() override { m_session->recording.SetPerson(m_person); }
     wxString StartText() const override { return m_session->recording.StartText(Ring()); }
     std::unique_ptr<SessionRecords> Records() override { return m_session->recording.RecordsToSave(Ring()); }
+    std::string CompanionText() const override { return m_session->CompanionText(); }
     void Finish() override { m_session->recording.Discard(); }
     void Keep() override { m_session->recording.Sync(); }
 

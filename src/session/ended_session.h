@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <wx/string.h>
 
@@ -31,6 +32,9 @@ public:
     // The start as the session files state it, and the records they hold.
     virtual wxString StartText() const = 0;
     virtual std::unique_ptr<SessionRecords> Records() = 0;
+    // The text of the session's alarm file (see session_companion.h), saved
+    // with its files; "" when nothing is known of its alarms.
+    virtual std::string CompanionText() const { return std::string(); }
     // Saved or declined: what kept the session on disk is removed.
     virtual void Finish() = 0;
     // The process ends unasked: what keeps the session is synced to the

@@ -201,7 +201,8 @@ std::vector<LeftSaveFile> FindLeftSaveFiles(const wxString& dataDir, std::vector
             continue;
         }
         const wxFileOffset length = file.Length();
-        if (length >= 1 && ReadFully(file, header, 1) && header[0] == '"')
+        // A table or an alarm file: neither is a session of its own.
+        if (length >= 1 && ReadFully(file, header, 1) && (header[0] == '"' || header[0] == '{'))
         {
             tables->push_back(path);
             continue;

@@ -103,7 +103,8 @@ struct LeftSaveFile
     uint32_t recordCount = 0;
 };
 // The temporary files a save left in dataDir: session files are returned,
-// those holding a table (which is made again from the records) in *tables,
+// those holding a table or an alarm file (made again with the next save,
+// from the records and the journal) in *tables,
 // and those that cannot be read or hold too many records in *skipped.
 std::vector<LeftSaveFile> FindLeftSaveFiles(const wxString& dataDir, std::vector<wxString>* tables,
                                             std::vector<SkippedFile>* skipped = nullptr);

@@ -14,6 +14,7 @@
 #include "settings/program_dir.h"
 #include "session/dir_sync.h"
 #include "session/file_write.h"
+#include "session/session_companion.h"
 #include "session/session_limits.h"
 #include "settings/ui_texts.h"
 
@@ -117,6 +118,16 @@ private:
     wxFile m_file;
     int m_error = 0;
 };
+
+// An alarm file of an earlier recording under the same name would describe
+// this one: it goes. Nothing there is no failure.
+bool RemoveStaleFile(const wxString& path, int* error)
+{
+    if (std::remove(path.fn_str()) == 0 || errno == ENOENT)
+        return true;
+    *error = errno;
+    return false;
+}
 
 bool EnsureDirectory(const wxString& dir, int* error)
 {
@@ -261,7 +272,8 @@ SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fi
 }
 
 SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fileName,
-                                     const PersonInfo& person, const SessionRecords& records)
+                                     const PersonInfo& person, const SessionRecords& records,
+                                     const std::string& companionText)
 {
     // Failures reach the user through the result, not through wx's log.
     wxLogNull quiet;
@@ -329,6 +341,17 @@ SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fi
     if (!csv.Finish())
         return Failure(csv.FinalPath(), csv.Error());
 
+    PendingFile alarms(SessionCompanionPath(spo.FinalPath()));
+    if (!companionText.empty())
+    {
+        if (!alarms.Create(dataDir))
+            return Failure(alarms.FinalPath(), alarms.Error());
+        if (!WriteAll(alarms.File().fd(), companionText.data(), companionText.size(), &error))
+            return Failure(alarms.FinalPath(), error);
+        if (!alarms.Finish())
+            return Failure(alarms.FinalPath(), alarms.Error());
+    }
+
     if (!spo.MoveIntoPlace())
         return Failure(spo.FinalPath(), spo.Error());
     if (!csv.MoveIntoPlace())
@@ -337,10 +360,20 @@ SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fi
         wxRemoveFile(spo.FinalPath());
         return Failure(csv.FinalPath(), csv.Error());
     }
+    const bool alarmsPlaced = companionText.empty() ? RemoveStaleFile(alarms.FinalPath(), &error)
+                                                    : alarms.MoveIntoPlace();
+    if (!alarmsPlaced)
+    {
+        wxRemoveFile(spo.FinalPath());
+        wxRemoveFile(csv.FinalPath());
+        return Failure(alarms.FinalPath(), companionText.empty() ? error : alarms.Error());
+    }
     if (!SyncDirectory(dataDir, &error))
     {
         wxRemoveFile(spo.FinalPath());
         wxRemoveFile(csv.FinalPath());
+        if (!companionText.empty())
+            wxRemoveFile(alarms.FinalPath());
         return Failure(dataDir, error);
     }
 

@@ -109,7 +109,12 @@ wxString TooManyRecordsText();
 // with bounded memory; one of more than SESSION_MAX_RECORDS records (see
 // session_limits.h) is refused before anything is written, with
 // TooManyRecordsText() as the reason.
+// companionText, when not empty, is written the same way as the session's
+// alarm file "<name>.alarms.json" (see session_companion.h) and belongs to
+// the pair; when empty, an alarm file of that name left by an earlier
+// session is removed, so it never describes another recording.
 SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fileName,
-                                     const PersonInfo& person, const SessionRecords& records);
+                                     const PersonInfo& person, const SessionRecords& records,
+                                     const std::string& companionText = std::string());
 SessionWriteResult WriteSessionFiles(const wxString& dataDir, const wxString& fileName,
                                      const PersonInfo& person, const CPacketRing& ring);

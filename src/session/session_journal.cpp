@@ -16,6 +16,7 @@
 #include "session/dir_sync.h"
 #include "session/file_write.h"
 #include "session/journal_file.h"
+#include "session/session_companion.h"
 
 namespace
 {
@@ -133,6 +134,7 @@ SessionJournal::SessionJournal(const wxString& dir, int port, int64_t startTime,
                               wxGetProcessId(), ++g_journalSerial, JOURNAL_EXT);
     m_dirName = static_cast<const char*>(m_dir.fn_str());
     m_fileName = static_cast<const char*>(m_path.fn_str());
+    m_companionName = static_cast<const char*>(JournalCompanionPath(m_path).fn_str());
     m_pending.reserve(64);
     m_thread = std::thread([this] { Run(); });
 }
@@ -160,6 +162,15 @@ void SessionJournal::SetPerson(const PersonInfo& person)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_header = header;
     m_personChanged = true;
+}
+
+void SessionJournal::SetCompanion(std::string text)
+{
+    if (m_closed)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_companion = std::move(text);
+    m_companionChanged = true;
 }
 
 bool SessionJournal::Sync()
@@ -207,6 +218,9 @@ void SessionJournal::Remove()
     wxLogNull quiet;
     if (wxFileExists(m_path))
         wxRemoveFile(m_path);
+    const wxString companion = JournalCompanionPath(m_path);
+    if (wxFileExists(companion))
+        wxRemoveFile(companion);
     // The directory goes with the last journal (removing fails while others
     // are in it), so a data directory without sessions stays empty.
     wxRmdir(m_dir);
@@ -258,8 +272,11 @@ void SessionJournal::Run()
     auto lastSync = std::chrono::steady_clock::now();
     bool unsynced = false;
     std::vector<OxiPacket> batch;
+    std::string companion;
+    bool companionPending = false;
     for (;;)
     {
+        bool companionChanged = false;
         std::vector<uint8_t> header;
         bool personChanged = false;
         bool stop = false;
@@ -274,6 +291,12 @@ void SessionJournal::Run()
             m_personChanged = false;
             if (personChanged)
                 header = m_header;
+            if (m_companionChanged)
+            {
+                companion.swap(m_companion);
+                m_companionChanged = false;
+                companionChanged = companionPending = true;
+            }
             stop = m_stop;
             syncTicket = m_syncRequests;
             syncRequested = m_syncRequests > m_syncsDone;
@@ -313,6 +336,9 @@ void SessionJournal::Run()
                 lastSync = now;
                 unsynced = false;
             }
+            if (!m_failed && companionPending && (companionChanged || due || stop || syncRequested) &&
+                OverwriteFile(m_companionName, companion, &error))
+                companionPending = false;
         }
         batch.clear();
 

@@ -45,6 +45,11 @@ public:
     void Append(const OxiPacket& record);
     // The patient details to keep in the header from now on.
     void SetPerson(const PersonInfo& person);
+    // The session's alarms and limits as the text of its alarm file (see
+    // session_companion.h), kept beside the journal from its next write on,
+    // so a session recovered after a crash keeps them. A file that cannot be
+    // written is tried again at the next sync; the records go on regardless.
+    void SetCompanion(std::string text);
     // Writes everything handed over and syncs it to the disk; false when the
     // journal has failed.
     bool Sync();
@@ -79,6 +84,7 @@ private:
     // journal's thread, which makes no wx call.
     std::string m_dirName;
     std::string m_fileName;
+    std::string m_companionName;
     int m_port;
     int64_t m_startTime;
     uint32_t m_handedOver = 0;
@@ -89,6 +95,8 @@ private:
     std::vector<OxiPacket> m_pending;  // guarded by m_mutex
     std::vector<uint8_t> m_header;     // guarded by m_mutex
     bool m_personChanged = true;       // guarded by m_mutex
+    std::string m_companion;           // guarded by m_mutex
+    bool m_companionChanged = false;   // guarded by m_mutex
     bool m_stop = false;               // guarded by m_mutex
     uint64_t m_syncRequests = 0;       // guarded by m_mutex
     uint64_t m_syncsDone = 0;          // guarded by m_mutex

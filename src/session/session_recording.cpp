@@ -10,6 +10,7 @@ void SessionRecording::Begin(const wxString& journalDir, int port)
     m_port = port;
     m_stored = 0;
     m_person = PersonInfo();
+    m_companion.clear();
 }
 
 void SessionRecording::NoteRecordStored(const CPacketRing& ring)
@@ -22,7 +23,11 @@ void SessionRecording::NoteRecordStored(const CPacketRing& ring)
     if (m_stored == 0)
         m_firstTime = ring.LastStoreTime();
     if (!m_journal)
+    {
         m_journal = std::make_unique<SessionJournal>(m_dir, m_port, ring.LastStoreTime() - 1, m_person);
+        if (!m_companion.empty())
+            m_journal->SetCompanion(m_companion);
+    }
     m_journal->Append(*latest);
     ++m_stored;
 }
@@ -32,6 +37,13 @@ void SessionRecording::SetPerson(const PersonInfo& person)
     m_person = person;
     if (m_journal)
         m_journal->SetPerson(person);
+}
+
+void SessionRecording::SetCompanion(std::string text)
+{
+    if (m_journal)
+        m_journal->SetCompanion(text);
+    m_companion = std::move(text);
 }
 
 bool SessionRecording::Sync()

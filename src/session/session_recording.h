@@ -29,6 +29,9 @@ public:
     void NoteRecordStored(const CPacketRing& ring);
     // The patient details for the journal's header.
     void SetPerson(const PersonInfo& person);
+    // The text of the session's alarm file, kept beside the journal (also
+    // when it is given before the journal exists).
+    void SetCompanion(std::string text);
 
     // Writes out and syncs what the journal has been given.
     bool Sync();
@@ -65,6 +68,7 @@ private:
     uint32_t m_stored = 0;  // records this session stored
     int64_t m_firstTime = 0;  // the second of its first record
     PersonInfo m_person;
+    std::string m_companion;
     std::unique_ptr<SessionJournal> m_journal;
 };
 

@@ -7,6 +7,7 @@
 
 #include "session/edf_export.h"
 #include "session/journal_file.h"
+#include "session/session_companion.h"
 #include "session/session_files.h"
 #include "settings/ui_texts.h"
 
@@ -26,16 +27,24 @@ public:
     {
         m_person = person;
         m_start = person.StartTimeText();
+        // Only a journal has an alarm file beside it; one that is damaged
+        // is left out rather than saved as it is.
+        if (const auto companion = ReadCompanionFile(JournalCompanionPath(path)))
+            m_companion = SessionCompanionText(*companion);
     }
 
     wxString Title() const override { return m_title; }
     bool IsEmpty() const override { return m_records.Count() == 0; }
     wxString StartText() const override { return m_start; }
     std::unique_ptr<SessionRecords> Records() override { return std::make_unique<FileRecords>(m_records); }
+    std::string CompanionText() const override { return m_companion; }
     void Finish() override
     {
         wxLogNull quiet;
         wxRemoveFile(m_path);
+        const wxString companion = JournalCompanionPath(m_path);
+        if (wxFileExists(companion))
+            wxRemoveFile(companion);
         // Goes with the last journal: removing fails while others are in it.
         wxRmdir(m_journalDir);
     }
@@ -44,6 +53,7 @@ private:
     wxString m_title;
     wxString m_path;
     wxString m_start;
+    std::string m_companion;
     FileRecords m_records;
     wxString m_journalDir;
 };
@@ -119,6 +129,7 @@ LeftSessions FindLeftSessions(const wxString& dataDir)
         if (j.recordCount == 0)
         {
             wxRemoveFile(j.path);
+            wxRemoveFile(JournalCompanionPath(j.path));
             continue;
         }
         PersonInfo person = j.person;

@@ -56,7 +56,8 @@ bool SessionSaveFlow::Run()
         person.SetStartTime(m_session.StartText());
         const std::unique_ptr<SessionRecords> records = m_session.Records();
         person.recordCount = records->Count();
-        const SessionWriteResult result = WriteSessionFiles(m_dataDir, m_fileName, person, *records);
+        const SessionWriteResult result = WriteSessionFiles(m_dataDir, m_fileName, person, *records,
+                                                              m_session.CompanionText());
         if (result.ok)
             return true;
         wxMessageBox(result.failedPath + "\n" + result.reason, "", wxOK | wxCENTRE | wxICON_ERROR, nullptr);

@@ -422,7 +422,7 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10417
     nullptr, // 10418
     nullptr, // 10419
-    nullptr, // 10420
+    L"Print whole session", // 10420
     nullptr, // 10421
     nullptr, // 10422
     nullptr, // 10423

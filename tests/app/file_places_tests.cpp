@@ -83,7 +83,7 @@ TEST(FilePlaces, PortableKeepsEverythingBesideTheProgram)
     EXPECT_EQ(p.dataDirectory, dir.File("Data"));
     EXPECT_EQ(p.languageBaseDirectories, std::vector<wxString>{dir.Path()});
     EXPECT_EQ(p.workingDirectory, dir.Path());
-    EXPECT_EQ(p.lockDirectory, "") << "the lock stays in the home directory";
+    EXPECT_EQ(p.lockDirectory, "/run/user/1") << "the lock is where an installed copy keeps it";
     EXPECT_TRUE(p.userDirectories.empty());
 }
 

@@ -167,3 +167,61 @@ TEST_F(UnprivilegedStart, NoLockAnywhereStartsAnywayAndSaysSo)
         << ReadFileBytes(output);
     ProgramSandbox::Stop(pid);
 }
+
+// One user, one monitor, whatever the layout: a portable copy and an
+// installed one (a program directory without the marker, its language files
+// under <prefix>/share/spo2) take the same lock, so whichever starts second
+// is refused while the first runs.
+TEST(SingleInstance, PortableAndInstalledCopiesShareOneLock)
+{
+    namespace fs = std::filesystem;
+    ProgramSandbox sandbox;
+    ASSERT_TRUE(WriteFileBytes(sandbox.Path("SpO2.ini"),
+                               Utf16FileBytes("\n[General]\nlanguage=English.lng\n\n[Alarms]\nsound=0\n\n")));
+    const std::string installed = sandbox.Path("usr/bin/spo2");
+    fs::create_directories(sandbox.Path("usr/bin"));
+    fs::create_directories(sandbox.Path("usr/share/spo2"));
+    fs::copy_file(sandbox.Path("spo2"), installed);
+    fs::copy(sandbox.Path("Locale"), sandbox.Path("usr/share/spo2/Locale"), fs::copy_options::recursive);
+    fs::create_directories(sandbox.Path("config/spo2"));
+    ASSERT_TRUE(WriteFileBytes(sandbox.Path("config/spo2/SpO2.ini"), ReadFileBytes(sandbox.Path("SpO2.ini"))));
+    for (const char* dir : {"runtime", "data", "ports"})
+        ASSERT_EQ(0, mkdir(sandbox.Path(dir).c_str(), 0700)) << dir;
+    const std::string output = sandbox.Path("output.txt");
+    sandbox.SetOutputFile(output);
+    // The same user's session for both: one home, one runtime directory.
+    const std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", sandbox.Path("runtime")},
+                                                 {"XDG_CONFIG_HOME", sandbox.Path("config")},
+                                                 {"XDG_DATA_HOME", sandbox.Path("data")},
+                                                 {"SPO2_PORT_DIR", sandbox.Path("ports")}};
+    const struct
+    {
+        const char* what;
+        std::string first;
+        std::string second;
+    } cases[] = {
+        {"portable first", sandbox.Path("spo2"), installed},
+        {"installed first", installed, sandbox.Path("spo2")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileBytes(output, ""));
+        sandbox.SetProgram(c.first);
+        const pid_t first = sandbox.Start({"--headless"}, env);
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(output).find("monitoring") != std::string::npos; }, 15000))
+            << ReadFileBytes(output);
+
+        sandbox.SetProgram(c.second);
+        const pid_t second = sandbox.Start({"--headless"}, env);
+        ASSERT_GT(second, 0);
+        const int secondExit = ProgramSandbox::WaitExit(second, 10000);
+        EXPECT_NE(-1, secondExit) << "the second copy ran beside the first";
+        if (secondExit == -1)
+            ProgramSandbox::Stop(second);
+        EXPECT_NE(std::string::npos, ReadFileBytes(output).find("another monitor is running")) << ReadFileBytes(output);
+        EXPECT_EQ(-1, ProgramSandbox::WaitExit(first, 0)) << "the first copy ended";
+        ProgramSandbox::Stop(first);
+    }
+}

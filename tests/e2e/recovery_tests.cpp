@@ -102,6 +102,9 @@ protected:
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(DataPath(".journal"), ec))
         {
+            // Beside each journal lies its alarm file.
+            if (e.path().extension() != ".journal")
+                continue;
             const std::string bytes = ReadFileBytes(e.path().string());
             if (bytes.size() < JOURNAL_HEADER)
             {
@@ -125,7 +128,7 @@ protected:
         for (const auto& e : fs::directory_iterator(DataPath(".journal"), ec))
         {
             std::string bytes = ReadFileBytes(e.path().string());
-            if (bytes.size() >= JOURNAL_HEADER + RECORD &&
+            if (e.path().extension() == ".journal" && bytes.size() >= JOURNAL_HEADER + RECORD &&
                 static_cast<uint8_t>(bytes[JOURNAL_PORT_AT]) == port)
             {
                 bytes += bytes.substr(bytes.size() - RECORD, 3);
@@ -281,7 +284,8 @@ TEST_F(Recovery, TerminatedMonitorEndsAtOnceAndOffersEverySession)
 
 // The monitor runs under a tracer that kills it the moment it asks for its
 // nth rename of a file: the save's move into place (its only renames are
-// those of a save, the session file first, then the table).
+// those of a save, the session file first, then the table, then the alarm
+// file).
 TEST_F(Recovery, KillDuringTheSavesRenameOffersTheSessionAgain)
 {
     auto killAtRename = [](int nth) {
@@ -305,7 +309,7 @@ TEST_F(Recovery, KillDuringTheSavesRenameOffersTheSessionAgain)
     FillSaveDialog(save, {"Ada", "", "", "", "", "first"});
     ASSERT_EQ(SIGKILL, WaitForEnd(monitor, 10000)) << "the tracer did not kill the save";
     EXPECT_FALSE(fs::exists(DataPath("first.spo")));
-    EXPECT_EQ(2u, TemporarySaveFiles().size()) << "the two files of the save, written whole";
+    EXPECT_EQ(3u, TemporarySaveFiles().size()) << "the three files of the save, written whole";
     EXPECT_FALSE(fs::exists(DataPath("first.csv")));
     const std::map<int, std::string> journals = JournalRecords();
     ASSERT_EQ(1u, journals.count(PORTS[0]));

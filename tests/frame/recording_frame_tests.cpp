@@ -8,6 +8,7 @@
 #include <wx/listbox.h>
 #include <wx/testing.h>
 
+#include "../alarm/manual_alarm_clock.h"
 #include "../display/device_view_fixture.h"
 #include "display/chart_axis.h"
 #include "display/oximetry_chart.h"
@@ -15,7 +16,9 @@
 #include "display/trend_chart.h"
 #include "frame/recording_frame.h"
 #include "frame/session_summary.h"
+#include "session/device_session.h"
 #include "session/ended_device_session.h"
+#include "session/session_files.h"
 #include "session/session_reader.h"
 #include "session/session_recording.h"
 #include "settings/ui_texts.h"
@@ -606,4 +609,60 @@ TEST_F(RecordingFrameTest, DISABLED_ScreenshotForTheReadme)
                                 std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
                                 std::to_string(r.y) + " " + target;
     EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// A session saved with its alarm file opens for review with the limit lines
+// at the limits it was recorded with (not the axis ends) and its alarms
+// marked and listed at their seconds.
+TEST_F(RecordingFrameTest, SavedAlarmsAndLimitsShowInTheReview)
+{
+    ManualAlarmClock clock;
+    AlarmLimits limits;
+    limits.SetSpo2Low(88);
+    limits.SetPulseHigh(130);
+    auto session = std::make_unique<DeviceSession>(0, limits);
+    session->Begin(wxString::FromUTF8(dir.File("journal")), 3, clock.Now());
+    const int64_t base = 1700000000; // the clock's calendar base
+    for (int i = 1; i <= 120; ++i)
+    {
+        clock.Set(i);
+        const uint8_t frame[5] = {0x80, 64, 5, 70, static_cast<uint8_t>(i >= 30 && i < 60 ? 85 : 97)};
+        session->OnFrame(frame, base + i, clock.Now());
+        session->Tick(clock.Now());
+    }
+    session->End(clock.Now());
+    EndedDeviceSession ended(3, std::move(session));
+    PersonInfo saved = ended.Person();
+    saved.SetStartTime(ended.StartText());
+    ASSERT_TRUE(WriteSessionFiles(wxString::FromUTF8(dir.Path()), "stored", saved, *ended.Records(),
+                                  ended.CompanionText())
+                    .ok);
+    ended.Finish();
+    ASSERT_TRUE(wxFileExists(dir.File("stored.alarms.json")));
+
+    RecordingFrame* review = OpenRecordingWindow(nullptr, dir.File("stored.spo"));
+    ASSERT_NE(review, nullptr);
+    const CTrendData& data = review->ChartPanel().Chart().GetData();
+    EXPECT_EQ(data.Marker(0), 88);
+    EXPECT_EQ(data.Marker(1), 130);
+    int alarms = 0;
+    for (const ReviewMark& mark : review->Marks())
+    {
+        if (mark.span.kind != SPAN_ALARM)
+            continue;
+        ++alarms;
+        EXPECT_EQ(mark.span.first, 29);
+        EXPECT_EQ(mark.span.end, 59);
+        EXPECT_NE(mark.text.Find(LangText(10296)), wxNOT_FOUND) << mark.text;
+    }
+    EXPECT_EQ(alarms, 1);
+
+    // The same recording without its alarm file: the lines stay at the axis
+    // ends and no alarm is listed.
+    ASSERT_TRUE(wxRemoveFile(dir.File("stored.alarms.json")));
+    RecordingFrame* plain = OpenRecordingWindow(nullptr, dir.File("stored.spo"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain->ChartPanel().Chart().GetData().Marker(0), 88);
+    for (const ReviewMark& mark : plain->Marks())
+        EXPECT_NE(mark.span.kind, SPAN_ALARM);
 }

@@ -29,6 +29,18 @@ int ScreenToPage(int screenPixels)
 {
     return wxRound(MmToPixels(screenPixels * 25.4 / wxGetDisplayPPI().y, PAGE_DPI));
 }
+
+// A main window of 800 x 600 printing with print, showing slot alone.
+SPO2Frm* MainFrameShowingSlot(PrintDefaults& print, int slot)
+{
+    FrameSetup setup;
+    setup.print = &print;
+    auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, setup);
+    frame->SetSize(wxSize(800, 600));
+    frame->Show();
+    frame->ShowSingleView(slot);
+    return frame;
+}
 } // namespace
 
 TEST_F(PrintTest, DefaultSettingsPrintOneA4LandscapePageInBlackOnWhite)
@@ -204,12 +216,7 @@ TEST_F(PrintTest, FramesLostArePrintedBelowTheSessionLinesAndTheChartBelowThem)
 // says how many frames were lost.
 TEST_F(PrintTest, TheMainFramePrintsTheFramesLostOfItsDevice)
 {
-    FrameSetup setup;
-    setup.print = &print;
-    auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, setup);
-    frame->SetSize(wxSize(800, 600));
-    frame->Show();
-    frame->ShowSingleView(2);
+    SPO2Frm* frame = MainFrameShowingSlot(print, 2);
     // Every byte arrives in the second the session's ring began in: nothing
     // is stored, so closing asks nothing.
     const int64_t begun = frame->Session(2).Ring().LastStoreTime();
@@ -236,13 +243,7 @@ TEST_F(PrintTest, TheMainFramePrintsTheFramesLostOfItsDevice)
 
 TEST_F(PrintTest, TheMainFramePrintsTheChartOfItsSingleView)
 {
-    FrameSetup setup;
-    setup.print = &print;
-    auto* frame = new SPO2Frm(nullptr, 1, "SPO2", wxDefaultPosition, wxDefaultSize,
-                              wxDEFAULT_FRAME_STYLE, setup);
-    frame->SetSize(wxSize(800, 600));
-    frame->Show();
-    frame->ShowSingleView(2);
+    SPO2Frm* frame = MainFrameShowingSlot(print, 2);
     const wxSize chartSize = frame->GetPrintChartSize();
     ASSERT_GT(chartSize.x, 0);
     ASSERT_GT(chartSize.y, 0);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "session/alarm_annotations.h"
 #include "session/edf_export.h"
+#include "session/session_companion.h"
+#include "session/session_files.h"
 #include "session/session_reader.h"
 #include "test_support.h"
 
@@ -203,4 +207,93 @@ TEST(EdfExport, AlarmLogBecomesAnnotationsOfItsDevice)
     EXPECT_EQ(annotations[1].durationSeconds, -1) << "still running at the end";
     EXPECT_EQ(annotations[2].text, "Alarm pulse-high 185");
     EXPECT_EQ(annotations[2].onsetSeconds, 0);
+}
+
+namespace
+{
+// The annotation lines of mne's reading, sorted: mne orders annotations of
+// one onset in no fixed way.
+std::string SortedAnnotations(const std::string& mneOutput)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < mneOutput.size())
+    {
+        const std::size_t end = mneOutput.find('\n', at);
+        const std::string line = mneOutput.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.rfind("annotation", 0) == 0)
+            lines.push_back(line);
+        at = end == std::string::npos ? mneOutput.size() : end + 1;
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\n";
+    return out;
+}
+} // namespace
+
+// A saved session exported to EDF+ carries its desaturations and, from its
+// alarm file, its alarms, at their seconds from the first record; the same
+// annotations come from a running session's own log.
+TEST(EdfExport, SavedSessionCarriesDesaturationsAndAlarms)
+{
+    using namespace std::chrono;
+    std::vector<OxiPacket> records;
+    for (int i = 0; i < 600; ++i)
+        records.push_back(Rec(i >= 200 && i < 220 ? (i == 210 ? 91 : 92) : 97, 70));
+    const time_t start = wxDateTime(14, wxDateTime::Dec, 2026, 10, 0, 0).GetTicks();
+    PersonInfo person = Person("Ann", 2, FormatSessionStartTime(start));
+    const auto at = [&](int second) { return system_clock::from_time_t(start) + seconds(second); };
+    AlarmLog log;
+    log.Add({3, AlarmKind::Spo2Low, true, at(200), 92});
+    log.Add({3, AlarmKind::Spo2Low, false, at(220), 97});
+    log.Add({3, AlarmKind::NoData, true, at(400), ALARM_NO_VALUE});
+    log.Add({3, AlarmKind::NoData, false, at(410), ALARM_NO_VALUE});
+    log.Add({3, AlarmKind::CheckProbe, true, at(5000), ALARM_NO_VALUE}); // after the last record
+
+    TempDir dir;
+    class VectorRecords : public SessionRecords
+    {
+    public:
+        explicit VectorRecords(const std::vector<OxiPacket>& r) : m_r(r) {}
+        uint32_t Count() const override { return static_cast<uint32_t>(m_r.size()); }
+        bool Read(uint32_t first, uint32_t n, OxiPacket* out, int*) const override
+        {
+            std::copy(m_r.begin() + first, m_r.begin() + first + n, out);
+            return true;
+        }
+
+    private:
+        const std::vector<OxiPacket>& m_r;
+    };
+    ASSERT_TRUE(WriteSessionFiles(dir.Path(), "ann", person, VectorRecords(records),
+                                  SessionCompanionText(log, AlarmLimits(), 3))
+                    .ok);
+    const SessionReadResult saved = ReadSessionFile(dir.File("ann.spo"));
+    ASSERT_TRUE(saved.Ok());
+    wxString error;
+    ASSERT_TRUE(WriteWholeFile(dir.File("ann.edf"), SavedSessionEdfBytes(dir.File("ann.spo"), saved.person, saved.records),
+                               &error))
+        << error;
+    const std::string expected = "annotation 200.0 20.0 Alarm spo2-low 92\n"
+                                 "annotation 200.0 20.0 Desaturation 3% nadir 91\n"
+                                 "annotation 200.0 20.0 Desaturation 4% nadir 91\n"
+                                 "annotation 400.0 10.0 Alarm no-data\n";
+    EXPECT_EQ(SortedAnnotations(ReadWithMne(dir.File("ann.edf"), "")), expected);
+
+    // Without the alarm file: the desaturations alone.
+    ASSERT_EQ(0, std::remove(dir.File("ann.alarms.json").c_str()));
+    ASSERT_TRUE(WriteWholeFile(dir.File("plain.edf"),
+                               SavedSessionEdfBytes(dir.File("ann.spo"), saved.person, saved.records), &error));
+    EXPECT_EQ(SortedAnnotations(ReadWithMne(dir.File("plain.edf"), "")),
+              "annotation 200.0 20.0 Desaturation 3% nadir 91\n"
+              "annotation 200.0 20.0 Desaturation 4% nadir 91\n");
+
+    // A running session: its log as it is, only its own slot's alarms.
+    log.Add({1, AlarmKind::PulseHigh, true, at(300), 190});
+    ASSERT_TRUE(WriteWholeFile(dir.File("live.edf"),
+                               EdfPlusBytes(person, records, RecordingAnnotations(records, &log, 3, person.StartTimeText())),
+                               &error));
+    EXPECT_EQ(SortedAnnotations(ReadWithMne(dir.File("live.edf"), "")), expected);
 }

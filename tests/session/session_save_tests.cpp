@@ -236,7 +236,7 @@ TEST_F(SessionSave, DirectoryInTheWayIsReportedAndAskedAgain)
                       ClickOk(dlg);
                   }));
 
-    EXPECT_EQ(ListDirectory(tmp.File("Data")), "abc.csv abd.csv abd.spo");
+    EXPECT_EQ(ListDirectory(tmp.File("Data")), "abc.csv abd.alarms.json abd.csv abd.spo");
     EXPECT_EQ(ReadFileBytes(DataFile("abd.spo")).substr(664), HeldBytes());
     EXPECT_EQ(Ring().Count(), 5u);
 }
@@ -256,7 +256,7 @@ TEST_F(SessionSave, ReadOnlyDataIsReportedAndAskedAgain)
                       ClickOk(dlg);
                   }));
 
-    EXPECT_EQ(ListDirectory(data), "abc.csv abc.spo");
+    EXPECT_EQ(ListDirectory(data), "abc.alarms.json abc.csv abc.spo");
     EXPECT_EQ(ReadFileBytes(DataFile("abc.spo")).size(), 664u + 4 * 5);
 }
 
@@ -272,7 +272,7 @@ TEST_F(SessionSave, PathAsFileNameIsRefusedInTheDialog)
                   }),
                   ExpectMessage(LangText(10027), wxID_OK));
     EXPECT_EQ(ListDirectory(tmp.Path()), "Data");
-    EXPECT_EQ(ListDirectory(tmp.File("Data")), "x.csv x.spo");
+    EXPECT_EQ(ListDirectory(tmp.File("Data")), "x.alarms.json x.csv x.spo");
 }
 
 TEST_F(SessionSave, SexIsReadInTheCurrentLanguage)

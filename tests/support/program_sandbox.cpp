@@ -54,6 +54,9 @@ pid_t ProgramSandbox::Start(const std::vector<std::string>& args,
             vars[entry.substr(0, eq)] = entry.substr(eq + 1);
     }
     vars["HOME"] = m_home;
+    // The single-instance lock goes to the runtime directory: the sandbox's
+    // own home stands in for it, so no two tests share a lock.
+    vars["XDG_RUNTIME_DIR"] = m_home;
     // No test plays to the desktop's sound server: unless a test gives one
     // of its own, the program finds none.
     vars["PULSE_SERVER"] = "unix:" + m_dir.File("no-sound-server");

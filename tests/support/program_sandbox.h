@@ -34,7 +34,8 @@ public:
     // this file instead of the test's own.
     void SetOutputFile(const std::string& path) { m_output = path; }
 
-    // Starts the sandbox's spo2 with extra environment entries; returns its pid.
+    // Starts the sandbox's spo2 with extra environment entries; returns its
+    // pid. $HOME and $XDG_RUNTIME_DIR are Home() unless env says otherwise.
     pid_t Start(const std::vector<std::string>& args = {},
                 const std::map<std::string, std::string>& env = {});
     // Waits for a started process; returns its exit code, or -1 when it did not
