@@ -256,17 +256,18 @@ bool CentralFrame::SelectedAlarm(size_t* alarm) const
 bool CentralFrame::AcknowledgeAlarm(size_t alarm)
 {
     const auto now = CentralClock::now();
-    if (!m_model.RequestAcknowledge(alarm, now))
-        return false;
-    SendRequests();
-    ShowModel(now);
-    return true;
+    return SendIfRequested(m_model.RequestAcknowledge(alarm, now), now);
 }
 
 bool CentralFrame::PauseMonitorSound(const std::string& monitor)
 {
     const auto now = CentralClock::now();
-    if (!m_model.RequestAudioPause(monitor, now))
+    return SendIfRequested(m_model.RequestAudioPause(monitor, now), now);
+}
+
+bool CentralFrame::SendIfRequested(bool requested, CentralClock::time_point now)
+{
+    if (!requested)
         return false;
     SendRequests();
     ShowModel(now);

@@ -77,6 +77,8 @@ private:
     void ShowModel(CentralClock::time_point now);
     void UpdateSound(CentralClock::time_point now);
     void SendRequests();
+    // After a request the model took (an acknowledge, a pause): send it, show it as waiting.
+    bool SendIfRequested(bool requested, CentralClock::time_point now);
     std::vector<wxRect> LayoutTiles(size_t count) const;
     void OnPaintTiles(wxPaintEvent& event);
     void OnTileClick(wxMouseEvent& event);
