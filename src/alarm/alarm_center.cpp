@@ -10,11 +10,20 @@ AlarmCenter::AlarmCenter(int deviceCount, const AlarmClock& clock, const AlarmSe
 
 AlarmCenter::~AlarmCenter() = default;
 
-void AlarmCenter::Watch(int n, const DeviceAlarms* alarms)
+void AlarmCenter::Watch(int n, DeviceAlarms* alarms)
 {
     if (!IsDevice(n))
         return;
     devices[n] = alarms;
+    Update();
+}
+
+void AlarmCenter::Tick()
+{
+    const AlarmInstant now = clock.Now();
+    for (DeviceAlarms* device : devices)
+        if (device)
+            device->Tick(now);
     Update();
 }
 

@@ -15,9 +15,10 @@
 // center reads the alarms it is told to watch.
 //
 // Whoever owns the device sessions calls Watch(n, alarms) when device n's
-// session is made, and Update() after anything that may have changed a
-// watched condition (a frame, a tick, a session's start or end); the center
-// sets the sound at once. Its clock is the one the sessions' alarms use.
+// session is made, Update() after anything that may have changed a watched
+// condition (a frame, a session's start or end), and Tick() regularly; the
+// center sets the sound at once. Its clock is the one the sessions' alarms
+// use.
 //
 // Thread rules: one thread (the owner's) calls everything; the sound output
 // plays on a thread of its own. A watched DeviceAlarms must stay alive until
@@ -33,9 +34,12 @@ public:
     AlarmCenter& operator=(const AlarmCenter&) = delete;
 
     // The alarms of device n (null: none).
-    void Watch(int n, const DeviceAlarms* alarms);
+    void Watch(int n, DeviceAlarms* alarms);
     // The watched conditions may have changed: the sound follows them.
     void Update();
+    // Regularly (at least once a second): the watched alarms' technical
+    // conditions follow the time, and the sound follows them.
+    void Tick();
     AlarmInstant Now() const { return clock.Now(); }
 
     // The audio pause button.
@@ -60,7 +64,7 @@ private:
     std::vector<ActiveAlarm> ActiveConditions() const;
 
     const AlarmClock& clock;
-    std::vector<const DeviceAlarms*> devices;
+    std::vector<DeviceAlarms*> devices;
     AudioAlarmControl audio;
     std::unique_ptr<AlarmSoundOutput> sound;
     // Acknowledged conditions, dropped once they no longer hold.

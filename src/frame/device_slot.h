@@ -2,12 +2,11 @@
 
 #include <memory>
 
-#include <wx/string.h>
-
 #include "display/device_display.h"
 
-// What the main frame shows of one device slot: the view, the command bar's
-// label and the chosen trend window. The session itself is a DeviceSession.
+// What the main frame shows of one device slot: its view. The session itself
+// is a DeviceSession; the bar's label and the chosen trend window are kept by
+// the SlotPresenter.
 //
 // Thread rules: GUI thread only.
 struct DeviceSlot
@@ -15,6 +14,4 @@ struct DeviceSlot
     explicit DeviceSlot(int index);
 
     std::unique_ptr<CDeviceDisplay> view;
-    wxString infoLabel;
-    int trendSeconds = 600;
 };

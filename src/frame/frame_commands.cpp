@@ -1,6 +1,7 @@
 // The main frame's selection and the commands of its command bar.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/msgdlg.h>
@@ -10,7 +11,6 @@
 #include "display/time_labels.h"
 #include "frame/figures_summary.h"
 #include "frame/recording_frame.h"
-#include "frame/session_summary.h"
 #include "frame/spo2_frm.h"
 #include "print/my_printout.h"
 #include "print/print_trend.h"
@@ -52,7 +52,7 @@ public:
         m_clockStart = clockStart;
     }
     void DrawSessionInfo(wxDC& dc, int width) override { m_frame.DrawSessionInfo(dc, width); }
-    uint64_t FramesLost() override { return m_frame.Monitor().DroppedFrames(m_frame.GetSelectedDevice()); }
+    uint64_t FramesLost() override { return m_frame.Monitor().DroppedFrames(m_frame.Presenter().Selected()); }
 
 private:
     SPO2Frm& m_frame;
@@ -79,22 +79,14 @@ void SPO2Frm::UpdateDeviceButton(int n)
 {
     if (n < 0 || n >= SLOT_COUNT)
         return;
-    // An alarm shows on the button too, for a device whose view is not shown.
-    const DeviceButtonLook look = monitor->State(n) == SlotState::LiveAlarm ? DeviceButtonLook::Alarm
-                                  : monitor->IsLive(n)                      ? DeviceButtonLook::Live
-                                                                            : DeviceButtonLook::Idle;
-    bar->ShowDevice(n, look, n == selectedDevice);
+    const DeviceButtonState button = presenter->Button(n);
+    bar->ShowDevice(n, button.look, button.selected);
 }
 
 void SPO2Frm::UpdateCommandBar()
 {
-    DeviceSlot& slot = Slot(selectedDevice);
-    const bool live = monitor->IsLive(selectedDevice);
-    slot.infoLabel = SlotInfoLabel(selectedDevice, live, monitor->Port(selectedDevice), Session(selectedDevice).person.NameText());
-    const uint64_t dropped = monitor->DroppedFrames(selectedDevice);
-    if (dropped > 0)
-        slot.infoLabel += wxString::Format("\r\n%s %llu", LangText(10233), static_cast<unsigned long long>(dropped));
-    bar->ShowSelection(slot.infoLabel, live, TrendLengthIndex(slot.trendSeconds));
+    const BarSelection selection = presenter->UpdateSelection();
+    bar->ShowSelection(selection.label, selection.sessionCommands, selection.activeTrend);
 }
 
 void SPO2Frm::OnChartHit(int n, const ChartHit& hit)
@@ -112,10 +104,9 @@ void SPO2Frm::OnChartHit(int n, const ChartHit& hit)
 
 void SPO2Frm::SelectDevice(int n)
 {
-    if (n < 0 || n >= SLOT_COUNT || n == selectedDevice)
+    const int old = presenter->Selected();
+    if (!presenter->Select(n))
         return;
-    const int old = selectedDevice;
-    selectedDevice = n;
     if (grid->Mode() != FOUR_VIEWS && grid->Mode() != n)
     {
         grid->SetMode(n);
@@ -132,8 +123,7 @@ void SPO2Frm::ShowSingleView(int n)
     if (n < 0 || n >= SLOT_COUNT)
         return;
     grid->SetMode(n);
-    if (selectedDevice != n)
-        SelectDevice(n);
+    SelectDevice(n);
     LayoutViews(ClientArea());
     Refresh(false);
 }
@@ -147,21 +137,18 @@ void SPO2Frm::ShowAllViews()
 
 void SPO2Frm::SetTrendLength(int seconds)
 {
-    const int s = selectedDevice;
-    DeviceSlot& slot = Slot(s);
-    if (!monitor->IsLive(s) || seconds == slot.trendSeconds)
+    const int s = presenter->Selected();
+    const std::optional<TrendSetting> setting = presenter->ChangeTrendLength(seconds);
+    if (!setting)
         return;
-
-    const TrendSetting setting = ChooseTrendSetting(seconds);
-    slot.view->LoadTrend(setting.formatter, setting.seconds, setting.gridStep, Session(s).Ring(), true, 0);
-    slot.trendSeconds = setting.seconds;
+    Slot(s).view->LoadTrend(setting->formatter, setting->seconds, setting->gridStep, Session(s).Ring(), true, 0);
     grid->DrawViewAtOnce(s, true, true);
     UpdateCommandBar();
 }
 
 void SPO2Frm::PrintCurrentView()
 {
-    if (GetViewMode() == FOUR_VIEWS)
+    if (grid->Mode() == FOUR_VIEWS)
     {
         wxMessageBox(LangText(10106), "Message", wxOK | wxCENTRE, nullptr);
         return;
@@ -172,12 +159,12 @@ void SPO2Frm::PrintCurrentView()
 
 void SPO2Frm::PrintWholeSession()
 {
-    if (GetViewMode() == FOUR_VIEWS)
+    if (grid->Mode() == FOUR_VIEWS)
     {
         wxMessageBox(LangText(10106), "Message", wxOK | wxCENTRE, nullptr);
         return;
     }
-    DeviceSession& session = Session(selectedDevice);
+    DeviceSession& session = Session(presenter->Selected());
     MainFramePrintSource source(*this);
     source.ShowWholeSession(WholeSessionRecords(session),
                             ClockSecondsInText(session.recording.StartText(session.Ring())));
@@ -186,15 +173,15 @@ void SPO2Frm::PrintWholeSession()
 
 void SPO2Frm::ShowSessionInfo()
 {
-    const int s = selectedDevice;
+    const int s = presenter->Selected();
     NewPersonDlg dlg(this, 1, LangText(10120), wxDefaultPosition, wxDefaultSize, wxCAPTION, setup.dialogFontSize);
     dlg.SetInfoMode(&Session(s).person);
     dlg.SetFiguresText(FiguresSummaryLine(ComputeRecordingFigures(HeldRecords(Session(s).Ring()))));
     infoDialog = &dlg;
     infoDialogSlot = s;
-    WatchCoveringDialog(&dlg);
+    endedSessions->WatchCoveringDialog(&dlg);
     const int answer = dlg.ShowModal();
-    ForgetCoveringDialog(&dlg);
+    endedSessions->ForgetCoveringDialog(&dlg);
     // The session may have ended while the dialog was open: the slot then
     // holds no session, or already the next device's.
     const bool sameSession = infoDialogSlot == s;
@@ -241,14 +228,19 @@ void SPO2Frm::RefreshTexts()
             review->RefreshTexts();
 }
 
-void SPO2Frm::ShowPortNotice(const PortNotice& notice)
+void SPO2Frm::OnPortNotice(const PortNotice& notice)
 {
-    if (notices.Take(notice))
-        bar->ShowNotice(notices.Line(), notices.AllLines());
+    if (presenter->Notices().Take(notice))
+        ShowNotices();
 }
 
 void SPO2Frm::SetNotice(int key, const wxString& text)
 {
-    if (notices.Set(key, text))
-        bar->ShowNotice(notices.Line(), notices.AllLines());
+    if (presenter->Notices().Set(key, text))
+        ShowNotices();
+}
+
+void SPO2Frm::ShowNotices()
+{
+    bar->ShowNotice(presenter->Notices().Line(), presenter->Notices().AllLines());
 }

@@ -2,7 +2,6 @@
 // session's journal, the command bar and the save flow.
 #include <utility>
 
-#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 #include "frame/area_refresh.h"
@@ -13,12 +12,6 @@
 #include "session/new_person_dlg.h"
 #include "session/session_files.h"
 #include "settings/ui_texts.h"
-
-namespace
-{
-const int TEXT_SESSION_ENDED_NOT_SAVED = 10280;
-const int TEXT_FILES_NOT_OFFERED = 10270;
-} // namespace
 
 void SPO2Frm::OnSessionStarted(int slot, int port)
 {
@@ -77,37 +70,8 @@ void SPO2Frm::OnSessionEnded(int slot, int port)
     std::unique_ptr<DeviceSession> ended =
         std::exchange(sessions[slot], std::make_unique<DeviceSession>(slot, sessions[slot]->Limits()));
     alarms->Watch(slot, &sessions[slot]->Alarms());
-    questions->Add(std::make_unique<EndedDeviceSession>(port, std::move(ended)));
     SetNotice(NOTICE_JOURNAL_FIRST + slot, "");
-    ShowSessionEnded(slot);
-}
-
-void SPO2Frm::ShowSessionEnded(int slot)
-{
-    CDeviceDisplay& view = *slots[slot]->view;
-    view.Reset();
-    if (questions->HasSessionOf(slot))
-        view.SetNote(LangText(TEXT_SESSION_ENDED_NOT_SAVED));
-    const wxRect area = view.PaintOnCanvas(true, true);
-    if (!area.IsEmpty())
-        RefreshArea(*this, area);
-}
-
-void SPO2Frm::OnSessionFinished(const EndedSession& session)
-{
-    // The view of an unplugged device keeps its note until its question is
-    // answered; a new session in the slot has replaced it already.
-    const int slot = session.Slot();
-    if (slot >= 0 && !monitor->IsLive(slot) && !slots[slot]->view->GetNote().empty())
-        ShowSessionEnded(slot);
-}
-
-void SPO2Frm::OfferLeftSessions(LeftSessions left)
-{
-    for (auto& session : left.sessions)
-        questions->Add(std::move(session));
-    if (!left.notOffered.empty())
-        questions->AddMessage(LangText(TEXT_FILES_NOT_OFFERED), left.notOffered);
+    endedSessions->Add(slot, std::make_unique<EndedDeviceSession>(port, std::move(ended)));
 }
 
 void SPO2Frm::OnConnectFailed(int port)
@@ -120,28 +84,7 @@ void SPO2Frm::ShutDownKeepingJournals()
     monitor->StopReading();
     for (auto& session : sessions)
         session->recording.Abandon();
-    questions->KeepAll();
-}
-
-void SPO2Frm::ShowJournalFailures()
-{
-    // A journal that stopped working is said once, beside the slot's label;
-    // recording goes on in the ring. So is one written again after it was
-    // deleted.
-    for (int i = 0; i < SLOT_COUNT; ++i)
-    {
-        const wxString remade = sessions[i]->recording.TakeRemade();
-        if (!remade.empty())
-        {
-            wxLogMessage("%s %s", wxString(LangText(10250)), remade);
-            SetNotice(NOTICE_JOURNAL_FIRST + i, wxString(LangText(10250)) + " " + remade);
-        }
-        const wxString failure = sessions[i]->recording.TakeFailure();
-        if (failure.empty())
-            continue;
-        wxLogMessage("%s", failure);
-        SetNotice(NOTICE_JOURNAL_FIRST + i, wxString(LangText(10232)) + " " + failure);
-    }
+    endedSessions->Questions().KeepAll();
 }
 
 void SPO2Frm::TakePersonInfo(int n, const NewPersonDlg& dlg)

@@ -48,12 +48,9 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
         views[i] = slots[i]->view.get();
     }
     monitor = std::make_unique<DeviceMonitor>(*this, MakeGuiPoster(this));
-    SessionQuestions::Watch watch;
-    watch.shown = [this](NewPersonDlg* question, const EndedSession&) { WatchCoveringDialog(question); };
-    watch.closed = [this](NewPersonDlg* question) { ForgetCoveringDialog(question); };
-    watch.finished = [this](const EndedSession& session) { OnSessionFinished(session); };
-    questions = std::make_unique<SessionQuestions>(this, MakeGuiPoster(this), [this] { return DataDir(); },
-                                                   setup.dialogFontSize, std::move(watch));
+    presenter = std::make_unique<SlotPresenter>(*monitor, sessions);
+    endedSessions = std::make_unique<EndedSessionsController>(this, views, *monitor, [this] { return DataDir(); },
+                                                              setup.dialogFontSize);
 
     SetOwnBackgroundColour(wxColour(160, 160, 160));
     // Every live frame is painted through a wxPaintDC of this window; with
@@ -67,7 +64,7 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
         alarms->Watch(i, &sessions[i]->Alarms());
     CommandBarActions& actions = *this;
     ViewGridHost& host = *this;
-    bar = std::make_unique<CommandBar>(this, actions, Slot(selectedDevice).trendSeconds);
+    bar = std::make_unique<CommandBar>(this, actions, presenter->TrendSeconds(presenter->Selected()));
     grid = std::make_unique<ViewGrid>(this, views, host);
     SetTitle("SPO2 v0.92");
     for (int i = 0; i < SLOT_COUNT; ++i)
@@ -97,11 +94,12 @@ SPO2Frm::~SPO2Frm()
 
 void SPO2Frm::OnClose(wxCloseEvent&)
 {
+    SessionQuestions& questions = endedSessions->Questions();
     // A save question is open over the window: it is answered first.
-    if (questions->IsAsking())
+    if (questions.IsAsking())
         return;
     monitor->SetDetection(false);
-    if (!monitor->AnyLive() && !questions->IsBusy())
+    if (!monitor->AnyLive() && !questions.IsBusy())
     {
         Destroy();
         return;
@@ -114,7 +112,7 @@ void SPO2Frm::OnClose(wxCloseEvent&)
         return;
     }
     monitor->CloseAll();
-    questions->AskAll();
+    questions.AskAll();
     Destroy();
 }
 
@@ -164,22 +162,22 @@ void SPO2Frm::OnEraseBackground(wxEraseEvent&)
 
 wxSize SPO2Frm::GetPrintChartSize() const
 {
-    if (GetViewMode() == FOUR_VIEWS)
+    if (grid->Mode() == FOUR_VIEWS)
         return wxSize(0, 0);
-    return Slot(GetViewMode()).view->GetChartSize();
+    return Slot(grid->Mode()).view->GetChartSize();
 }
 
 void SPO2Frm::DrawPrintChart(wxDC& dc, bool colour)
 {
     // The print command refuses the grid; nothing to draw there.
-    if (GetViewMode() == FOUR_VIEWS)
+    if (grid->Mode() == FOUR_VIEWS)
         return;
-    Slot(GetViewMode()).view->PrintChart(dc, colour);
+    Slot(grid->Mode()).view->PrintChart(dc, colour);
 }
 
 void SPO2Frm::DrawSessionInfo(wxDC& dc, int width)
 {
-    const int s = selectedDevice;
+    const int s = presenter->Selected();
     RefreshSessionHeader(s);
     DrawSessionLines(dc, SessionSummaryLines(Session(s).person, ComputeRecordingFigures(HeldRecords(Session(s).Ring()))),
                      width);

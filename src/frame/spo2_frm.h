@@ -2,7 +2,7 @@
 
 #include <array>
 #include <memory>
-#include <vector>
+#include <utility>
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -11,13 +11,12 @@
 #include "device/device_monitor.h"
 #include "frame/command_bar.h"
 #include "frame/device_slot.h"
-#include "frame/port_notices.h"
-#include "frame/session_questions.h"
+#include "frame/ended_sessions_controller.h"
+#include "frame/slot_presenter.h"
 #include "frame/view_grid.h"
 #include "session/device_session.h"
 #include "session/session_recovery.h"
 
-class AlarmRepeatWindow;
 class AudioPauseKeys;
 class MonitorNetwork;
 class NetworkLink;
@@ -38,8 +37,10 @@ struct FrameSetup
 
 // The one main window: lays out the command bar and the views of the four
 // device slots, routes what the device monitor reports to them, and paints.
-// The sessions and their threads belong to the monitor, the buttons to the
-// command bar, placing and rearranging the views to the view grid.
+// The sessions' threads belong to the monitor, the buttons to the command
+// bar, placing and rearranging the views to the view grid, what the bar and
+// the buttons show of the slots to the slot presenter, and the ended
+// sessions' questions to their controller.
 //
 // Thread rules: GUI thread only; the monitor calls the frame on the GUI thread.
 class SPO2Frm : public wxFrame,
@@ -62,9 +63,16 @@ public:
     // Sessions an earlier run left unsaved: asked about in turn with the
     // ended sessions, while monitoring goes on.
     // Files that hold no session are named in a message after them.
-    void OfferLeftSessions(LeftSessions left);
-    // The save questions of ended sessions, open or waiting.
-    const SessionQuestions& Questions() const { return *questions; }
+    void OfferLeftSessions(LeftSessions left) { endedSessions->OfferLeftSessions(std::move(left)); }
+    // The save questions of ended sessions, open or waiting, and the alarm
+    // repeat beside the dialogs over the views.
+    EndedSessionsController& EndedSessions() { return *endedSessions; }
+    const EndedSessionsController& EndedSessions() const { return *endedSessions; }
+    // The selection, the slots' labels and trend lengths, the notices.
+    const SlotPresenter& Presenter() const { return *presenter; }
+    // The views' places: one alone or the grid, and the grid's order.
+    ViewGrid& Grid() { return *grid; }
+    const ViewGrid& Grid() const { return *grid; }
     // The process is asked to end (SIGTERM, SIGHUP): no question; every
     // journal is synced and kept, so the next start offers the sessions.
     void ShutDownKeepingJournals();
@@ -79,28 +87,17 @@ public:
     void PrintCurrentView() override;
     void PrintWholeSession() override;
     void ShowSessionInfo() override;
-    void ShowOptionsMenu() { bar->ShowOptionsMenu(); }
     void UpdateDeviceButton(int n);
     // The label of the selected slot and the enabling and images that follow it.
     void UpdateCommandBar();
     // After a language change: tooltips and label in the new language.
     void RefreshTexts();
-    // Notice area of the command bar: a port that cannot be used, or a note
-    // from start-up (key NOTICE_NO_INSTANCE_LOCK); an empty text clears it.
-    void ShowPortNotice(const PortNotice& notice);
+    // Notice area of the command bar: a note from start-up (keys in
+    // frame/port_notices.h); an empty text clears it.
     void SetNotice(int key, const wxString& text);
-    wxString NoticeLine() const { return notices.Line(); }
-    int GetSelectedDevice() const { return selectedDevice; }
-    // 0..3: that slot's view alone; FOUR_VIEWS: the grid.
-    int GetViewMode() const { return grid->Mode(); }
-    // Grid cell of each slot's view.
-    const std::array<int, SLOT_COUNT>& GetViewOrder() const { return grid->Order(); }
 
     // Layout (frame/spo2_frm.cpp): the bar and the views in r.
     void LayoutViews(const wxRect& r);
-    bool SwapViews(int a, int b) { return grid->Swap(a, b); }
-    void ResetViewPositions();
-    int ViewAt(const wxPoint& p) const { return grid->ViewAt(p); }
 
     // For the printout: (0, 0) while four views are shown.
     wxSize GetPrintChartSize() const;
@@ -115,17 +112,12 @@ public:
     void OnFrame(int slot, const uint8_t* frame5, int64_t arrivalSecond) override;
     void OnSessionEnded(int slot, int port) override;
     void OnConnectFailed(int port) override;
-    void OnPortNotice(const PortNotice& notice) override { ShowPortNotice(notice); }
+    void OnPortNotice(const PortNotice& notice) override;
 
     // The slot's session: the live one, or the next one while the slot is
     // Idle (it holds the limits the next session starts with).
     DeviceSession& Session(int n) { return *sessions[n]; }
     const DeviceSession& Session(int n) const { return *sessions[n]; }
-
-    // Patient details of a slot from the dialog.
-    void TakePersonInfo(int n, const NewPersonDlg& dlg);
-    // The slot's session header as the ring stands now.
-    void RefreshSessionHeader(int n);
 
     DeviceSlot& Slot(int n) { return *slots[n]; }
     const DeviceSlot& Slot(int n) const { return *slots[n]; }
@@ -140,7 +132,6 @@ public:
     // Audio pause of all alarms (the bar's button and Ctrl+M), and the bar's
     // signs of the pause and of a missing sound server.
     void ToggleAudioPause() override;
-    void UpdateAudioControls();
 
     // Publishes the sessions to the site through link (frame/monitor_network.h).
     void UseNetwork(std::unique_ptr<NetworkLink> link);
@@ -148,10 +139,17 @@ public:
 private:
     void ChooseLanguage() override;
     void OpenRecording() override;
-    void EndSelectedSession() override { monitor->EndSession(selectedDevice); }
-    bool CanEndSelectedSession() const override { return monitor->HasReader(selectedDevice); }
+    void EndSelectedSession() override { monitor->EndSession(presenter->Selected()); }
+    bool CanEndSelectedSession() const override { return presenter->CanEndSelectedSession(); }
     // Where session files and journals go.
     wxString DataDir() const;
+    void ResetViewPositions();
+    // The notice area as the presenter's notices stand.
+    void ShowNotices();
+    // Patient details of a slot from the dialog.
+    void TakePersonInfo(int n, const NewPersonDlg& dlg);
+    // The slot's session header as the ring stands now.
+    void RefreshSessionHeader(int n);
     // Ends the open information dialog of slot n's session, its typed
     // details kept in the slot's record for the save dialog.
     void EndSessionInfoOf(int n);
@@ -163,9 +161,7 @@ private:
 
     FrameSetup setup;
     std::array<std::unique_ptr<DeviceSlot>, SLOT_COUNT> slots;
-    std::array<std::unique_ptr<DeviceSession>, SLOT_COUNT> sessions;
-    int selectedDevice = 0;
-    NoticeBoard notices;
+    SlotSessions sessions;
     // The "More Info" dialog while it is open, and the slot whose session it
     // edits: -1 once that session ended, so its result is dropped.
     NewPersonDlg* infoDialog = nullptr;
@@ -175,28 +171,19 @@ private:
 
     // Alarms (frame/alarm_events.cpp).
     std::unique_ptr<AlarmCenter> alarms;
-    // Lets the alarms' time run (technical alarms, the pause), keeps the
-    // bar's audio signs current and says when a journal stopped working.
+    // Lets the alarms' time run (technical alarms, the pause) and keeps
+    // what shows them current, and says when a journal stopped working.
     wxTimer alarmTimer;
+    void OnAlarmTimer(wxTimerEvent& event);
     // The view and the device button show what the slot's alarms found.
     void ShowAlarms(int n);
-    void ShowJournalFailures();
-    void OnAlarmTimer(wxTimerEvent& event);
-    // While a session dialog (a save question, "More Info") is on screen
-    // over the views, the alarm boxes of the slots are repeated beside it in
-    // a window of their own, kept current by the alarm timer: the dialog does
-    // not hide them (an ended session's view has no alarm left to show).
-    // Innermost dialog last.
-    std::vector<NewPersonDlg*> coveringDialogs;
-    AlarmRepeatWindow* alarmRepeat = nullptr;
-    void WatchCoveringDialog(NewPersonDlg* dialog);
-    void ForgetCoveringDialog(NewPersonDlg* dialog);
-    void UpdateAlarmRepeat();
+    // Every slot's alarms, and the bar's signs of the pause and of a missing
+    // sound server.
+    void ShowAllAlarms();
+    void UpdateAudioControls();
 
-    // A view whose session ended shows it until its question is answered.
-    void ShowSessionEnded(int slot);
-    void OnSessionFinished(const EndedSession& session);
-    std::unique_ptr<SessionQuestions> questions;
+    std::unique_ptr<SlotPresenter> presenter;
+    std::unique_ptr<EndedSessionsController> endedSessions;
     std::unique_ptr<AudioPauseKeys> audioPauseKeys;
     std::unique_ptr<MonitorNetwork> network;
 

@@ -235,11 +235,8 @@ TEST(AlarmCenterTest, ConditionsOfAllDevicesDriveOneSignal)
     DeviceAlarms device0(0), device3(3);
     center.Watch(0, &device0);
     center.Watch(3, &device3);
-    auto tick = [&] {
-        device0.Tick(clock.Now());
-        device3.Tick(clock.Now());
-        center.Update();
-    };
+    // The center's tick lets the time of every watched device's alarms run.
+    auto tick = [&] { center.Tick(); };
 
     device0.Start(clock.Now());
     device3.Start(clock.Now());

@@ -72,7 +72,7 @@ protected:
         WhileDialogOpen(
             [this, n] {
                 frame->Monitor().CloseSlot(n);
-                WaitFor([this] { return !frame->Questions().IsBusy(); }, 10000);
+                WaitFor([this] { return !frame->EndedSessions().Questions().IsBusy(); }, 10000);
             },
             during);
     }

@@ -145,7 +145,7 @@ TEST_F(CommandBarTest, StartsWithDeviceOneNotActiveAndSessionCommandsDisabled)
     EXPECT_EQ(label->GetSize(), wxSize(100, 40));
     EXPECT_EQ(label->GetFont().GetPointSize(), 8);
     EXPECT_EQ(label->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
-    EXPECT_EQ(frame->Slot(0).infoLabel, " <1> :  Not Active.");
+    EXPECT_EQ(frame->Presenter().Label(0), " <1> :  Not Active.");
     // Wrapped to the label's width, the words are the same.
     wxString shown;
     for (const wxString& line : LabelLines(label))
@@ -156,8 +156,8 @@ TEST_F(CommandBarTest, StartsWithDeviceOneNotActiveAndSessionCommandsDisabled)
     for (int id : {5001, 1015, 1016, 1017, 1018, 1031})
         EXPECT_TRUE(Button(id)->IsEnabled()) << id;
     EXPECT_EQ(frame->GetTitle(), "SPO2 v0.92");
-    EXPECT_EQ(frame->GetSelectedDevice(), 0);
-    EXPECT_EQ(frame->GetViewMode(), FOUR_VIEWS);
+    EXPECT_EQ(frame->Presenter().Selected(), 0);
+    EXPECT_EQ(frame->Grid().Mode(), FOUR_VIEWS);
 }
 
 TEST_F(CommandBarTest, SessionOnAnotherDeviceChangesOnlyItsButton)
@@ -188,8 +188,8 @@ TEST_F(CommandBarTest, SelectingALiveDeviceShowsItsPortAndNameAndEnablesCommands
     MakeLive(1, 4, "Test");
     frame->SelectDevice(1);
 
-    EXPECT_EQ(frame->GetSelectedDevice(), 1);
-    EXPECT_EQ(frame->Slot(1).infoLabel, " <2> : COM4.\r\n Test");
+    EXPECT_EQ(frame->Presenter().Selected(), 1);
+    EXPECT_EQ(frame->Presenter().Label(1), " <2> : COM4.\r\n Test");
     const std::vector<wxString> lines = LabelLines(Label());
     ASSERT_EQ(lines.size(), 2u) << Label()->GetLabelText();
     EXPECT_EQ(lines[0], " <2> : COM4.");
@@ -210,7 +210,7 @@ TEST_F(CommandBarTest, SelectingALiveDeviceShowsItsPortAndNameAndEnablesCommands
     EXPECT_EQ(Normal(1015), "IDEVICE01_SEL");
     EXPECT_EQ(Normal(1016), "IDEVICE02_CONNECTEDNOSEL");
     ExpectSessionCommandsEnabled(false);
-    EXPECT_EQ(frame->Slot(0).infoLabel, " <1> :  Not Active.");
+    EXPECT_EQ(frame->Presenter().Label(0), " <1> :  Not Active.");
 }
 
 TEST_F(CommandBarTest, TrendButtonsReloadTheChartWithTheirStepsAndFormatters)
@@ -219,7 +219,7 @@ TEST_F(CommandBarTest, TrendButtonsReloadTheChartWithTheirStepsAndFormatters)
     MakeLive(0, 3);
 
     Press(1023);
-    EXPECT_EQ(frame->Slot(0).trendSeconds, 3600);
+    EXPECT_EQ(frame->Presenter().TrendSeconds(0), 3600);
     EXPECT_EQ(Chart(0).GetWindowLength(), 3600);
     EXPECT_EQ(Chart(0).GetGridStep(), 300);
     EXPECT_EQ(Chart(0).GetFormatter(), &FormatMinutesLabel);
@@ -235,7 +235,7 @@ TEST_F(CommandBarTest, TrendButtonsReloadTheChartWithTheirStepsAndFormatters)
     EXPECT_TRUE(Chart(0).GetData().CursorOn()) << "the active length was loaded again";
 
     Press(1020);
-    EXPECT_EQ(frame->Slot(0).trendSeconds, 60);
+    EXPECT_EQ(frame->Presenter().TrendSeconds(0), 60);
     EXPECT_EQ(Chart(0).GetWindowLength(), 60);
     EXPECT_EQ(Chart(0).GetGridStep(), 10);
     EXPECT_EQ(Chart(0).GetFormatter(), &FormatSecondsLabel);
@@ -250,14 +250,14 @@ TEST_F(CommandBarTest, TrendButtonsReloadTheChartWithTheirStepsAndFormatters)
 
     // The length belongs to the slot and outlives its session.
     frame->Monitor().SetState(0, SlotState::Idle);
-    EXPECT_EQ(frame->Slot(0).trendSeconds, 1800);
+    EXPECT_EQ(frame->Presenter().TrendSeconds(0), 1800);
     EXPECT_EQ(TrendImages(), (std::vector<std::string>{"I1", "I10", "I30Sel", "I60"}));
 }
 
 TEST_F(CommandBarTest, TrendCommandOnAnIdleDeviceChangesNothing)
 {
     frame->SetTrendLength(60);
-    EXPECT_EQ(frame->Slot(0).trendSeconds, 600);
+    EXPECT_EQ(frame->Presenter().TrendSeconds(0), 600);
     EXPECT_NE(Chart(0).GetFormatter(), &FormatSecondsLabel);
     EXPECT_EQ(TrendImages(), (std::vector<std::string>{"I1", "I10Sel", "I30", "I60"}));
 }
@@ -273,8 +273,8 @@ TEST_F(CommandBarTest, PrintWithFourViewsOnlyTellsTheUser)
 TEST_F(CommandBarTest, DeviceButtonsShowOneViewAndTheAllDevicesButtonAllFour)
 {
     Press(1017);
-    EXPECT_EQ(frame->GetViewMode(), 2);
-    EXPECT_EQ(frame->GetSelectedDevice(), 2);
+    EXPECT_EQ(frame->Grid().Mode(), 2);
+    EXPECT_EQ(frame->Presenter().Selected(), 2);
     EXPECT_EQ(Normal(1017), "IDEVICE03_SEL");
     EXPECT_EQ(Normal(1015), "IDEVICE01_NOSEL");
     EXPECT_EQ(ViewRect(2), wxRect(0, 0, 800, 560));
@@ -286,12 +286,12 @@ TEST_F(CommandBarTest, DeviceButtonsShowOneViewAndTheAllDevicesButtonAllFour)
 
     // The shown device's button lays the view out again.
     Press(1017);
-    EXPECT_EQ(frame->GetViewMode(), 2);
+    EXPECT_EQ(frame->Grid().Mode(), 2);
     EXPECT_EQ(ViewRect(2), wxRect(0, 0, 800, 560));
 
     Press(ID_ALL_DEVICES_BUTTON);
-    EXPECT_EQ(frame->GetViewMode(), FOUR_VIEWS);
-    EXPECT_EQ(frame->GetSelectedDevice(), 2);
+    EXPECT_EQ(frame->Grid().Mode(), FOUR_VIEWS);
+    EXPECT_EQ(frame->Presenter().Selected(), 2);
     for (int k = 0; k < SLOT_COUNT; ++k)
     {
         EXPECT_TRUE(frame->Slot(k).view->IsActive()) << k;
@@ -338,7 +338,7 @@ TEST_F(CommandBarTest, DeviceButtonShowsTheAlarmOfADeviceOutOfSight)
     MakeLive(0, 3);
     MakeLive(1, 4);
     Press(1015);
-    ASSERT_EQ(frame->GetViewMode(), 0);
+    ASSERT_EQ(frame->Grid().Mode(), 0);
     frame->Monitor().SetState(1, SlotState::LiveAlarm);
     EXPECT_EQ(Normal(1016), "IDEVICE02_ALARMNOSEL");
     EXPECT_EQ(Hover(1016), "IDEVICE02_ALARMSEL");
@@ -371,18 +371,18 @@ TEST_F(CommandBarTest, AudioPauseShowsItsSecondsLeftAndANotice)
     EXPECT_NE(0, memcmp(face120.GetData(), face90.GetData(), bytes));
     EXPECT_NE(0, memcmp(face120.GetData(), plain.GetData(), bytes));
     EXPECT_EQ(Normal(ID_AUDIO_BUTTON), "IAudio");
-    EXPECT_EQ(frame->NoticeLine(), "");
+    EXPECT_EQ(frame->Presenter().Notices().Line(), "");
 
     Press(ID_AUDIO_BUTTON);
     EXPECT_TRUE(faceIs(AudioPauseFace(120))) << "the pause's two minutes";
-    EXPECT_EQ(frame->NoticeLine(), LangText(10177));
+    EXPECT_EQ(frame->Presenter().Notices().Line(), LangText(10177));
     clock.Set(30.2);
     EXPECT_TRUE(WaitFor([&] { return faceIs(AudioPauseFace(90)); }, 3000)) << "not counted down";
-    EXPECT_EQ(frame->NoticeLine(), LangText(10177));
+    EXPECT_EQ(frame->Presenter().Notices().Line(), LangText(10177));
 
     clock.Set(120.5);
     EXPECT_TRUE(WaitFor([&] { return Normal(ID_AUDIO_BUTTON) == "IAudio"; }, 3000)) << "the pause did not end";
-    EXPECT_EQ(frame->NoticeLine(), "");
+    EXPECT_EQ(frame->Presenter().Notices().Line(), "");
     // The frame outlives the test's clock.
     frame->UseAlarms(std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), AlarmSettings{}, nullptr));
 }
@@ -396,7 +396,7 @@ TEST_F(CommandBarTest, InformationDialogGoesWithTheSessionItWasOpenedFor)
     SetSessionDataDirectory(data.Path());
     FillRing(0, 5);
     MakeLive(0, 4, "");
-    wxTEST_DIALOG((Press(ID_INFO_BUTTON), WaitFor([this] { return !frame->Questions().IsBusy(); })),
+    wxTEST_DIALOG((Press(ID_INFO_BUTTON), WaitFor([this] { return !frame->EndedSessions().Questions().IsBusy(); })),
                   ExpectPersonDlg([this](NewPersonDlg* info) {
                       Type(info, "WxEdit_NAME", "Alice");
                       Type(info, "WxEdit_Age", "61");
@@ -519,7 +519,7 @@ TEST_F(LanguageChangeTest, EveryTooltipAndTheLabelFollowTheNewLanguage)
         {1028, L"Verlauf drucken"},
     };
     EXPECT_EQ(Tooltips(), german);
-    EXPECT_EQ(frame->Slot(0).infoLabel, " <1> : Nicht aktiv.");
+    EXPECT_EQ(frame->Presenter().Label(0), " <1> : Nicht aktiv.");
 
     // Other menu ids are not the language entry.
     ChooseMenuEntry(2);

@@ -111,7 +111,7 @@ protected:
         frame->Monitor().SetDetection(detection);
     }
 
-    bool QuestionsDone() const { return !frame->Questions().IsBusy(); }
+    bool QuestionsDone() const { return !frame->EndedSessions().Questions().IsBusy(); }
 
     bool IsLiveOn(int n, int port) const
     {
@@ -189,7 +189,8 @@ TEST_F(DeviceSessions, DetectionAndOtherDevicesGoOnWhileTheSaveQuestionIsOpen)
             const CDeviceDisplay& view = *frame->Slot(1).view;
             secondShownEnded = view.GetNote() == "Session ended, not saved yet" && view.GetSpo2Text() == "--" &&
                                !view.HasAlarm();
-            const auto* ended = dynamic_cast<const EndedDeviceSession*>(frame->Questions().SessionOf(1));
+            const auto* ended =
+                dynamic_cast<const EndedDeviceSession*>(frame->EndedSessions().Questions().SessionOf(1));
             secondAlarmsStopped = ended && !ended->Session().Alarms().IsRunning();
             inFirst = false;
         }).Describe("save question of slot 1"),
@@ -406,9 +407,9 @@ TEST_F(DeviceSessions, DeletedJournalComesBackWholeAndIsNoticed)
 
     std::filesystem::remove_all(JournalDirectory(SessionDataDirectory()).ToStdString());
     EXPECT_TRUE(WaitFor([&] { return wxFileExists(path); }, (JOURNAL_SYNC_SECONDS + 5) * 1000));
-    EXPECT_TRUE(WaitFor([&] { return frame->NoticeLine().Contains(LangText(10250)); }, 3000))
-        << frame->NoticeLine();
-    EXPECT_TRUE(frame->NoticeLine().Contains(path));
+    EXPECT_TRUE(WaitFor([&] { return frame->Presenter().Notices().Line().Contains(LangText(10250)); }, 3000))
+        << frame->Presenter().Notices().Line();
+    EXPECT_TRUE(frame->Presenter().Notices().Line().Contains(path));
 
     ASSERT_TRUE(frame->Session(0).recording.Sync());
     const std::vector<JournalInfo> found = FindJournals(SessionDataDirectory());
@@ -463,10 +464,10 @@ TEST_F(DeviceSessions, StalledWindowSavesOnlyRecordsTheDevicesSent)
         if (frame->Monitor().DroppedFrames(i) == 0)
             continue;
         frame->SelectDevice(i);
-        EXPECT_NE(frame->Slot(i).infoLabel.Find(wxString::Format("%llu", static_cast<unsigned long long>(
+        EXPECT_NE(frame->Presenter().Label(i).Find(wxString::Format("%llu", static_cast<unsigned long long>(
                                                                               frame->Monitor().DroppedFrames(i)))),
                   wxNOT_FOUND)
-            << frame->Slot(i).infoLabel;
+            << frame->Presenter().Label(i);
         break;
     }
 

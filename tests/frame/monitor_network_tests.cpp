@@ -138,13 +138,13 @@ TEST_F(MonitorOnTheNetwork, PublishesItsDevicesAndAnswersTheCentral)
                         10000));
 
     broker.Kill();
-    ASSERT_TRUE(WaitFor([&] { return monitor->NoticeLine() == LangText(10301); }, 15000)) << monitor->NoticeLine();
+    ASSERT_TRUE(WaitFor([&] { return monitor->Presenter().Notices().Line() == LangText(10301); }, 15000)) << monitor->Presenter().Notices().Line();
     const size_t before = monitor->Session(0).Ring().Count();
     ASSERT_TRUE(WaitFor([&] { return monitor->Session(0).Ring().Count() >= before + 2; }, 10000));
     EXPECT_TRUE(monitor->Monitor().IsLive(0));
 
     ASSERT_TRUE(broker.Restart()) << broker.Log();
-    ASSERT_TRUE(WaitFor([&] { return monitor->NoticeLine() != LangText(10301); }, 40000));
+    ASSERT_TRUE(WaitFor([&] { return monitor->Presenter().Notices().Line() != LangText(10301); }, 40000));
     ASSERT_TRUE(WaitFor([&] { return Tile(0) != nullptr && Tile(0)->tile.current; }, 40000));
 }
 
@@ -155,5 +155,5 @@ TEST_F(MonitorOnTheNetwork, SaysAnAlarmNoCentralConfirmed)
     ASSERT_TRUE(StartSimOnPort(sim, 2, {"--spo2", "62", "--pulse", "75"}));
     MakeMonitor();
     ASSERT_TRUE(WaitFor([&] { return monitor->Monitor().State(0) == SlotState::LiveAlarm; }, 20000));
-    ASSERT_TRUE(WaitFor([&] { return monitor->NoticeLine() == LangText(10321); }, 15000)) << monitor->NoticeLine();
+    ASSERT_TRUE(WaitFor([&] { return monitor->Presenter().Notices().Line() == LangText(10321); }, 15000)) << monitor->Presenter().Notices().Line();
 }

@@ -18,7 +18,7 @@ class ViewLayoutTest : public MainFrameTest
 {
 protected:
     wxRect PanelRect(int id) const { return frame->FindWindow(id)->GetRect(); }
-    std::array<int, SLOT_COUNT> Order() const { return frame->GetViewOrder(); }
+    std::array<int, SLOT_COUNT> Order() const { return frame->Grid().Order(); }
     // Cell c of the grid at the window's first size (800 x 600).
     static wxRect Cell(int c) { return wxRect(c % 2 * 400, c / 2 * 280, 400, 280); }
 
@@ -130,7 +130,7 @@ TEST_F(ViewLayoutTest, LaysOutBarAndViewsForOddClientSizes)
         EXPECT_EQ(ViewRect(k), cells[k]) << k;
 
     // A swapped arrangement is laid out in its cells.
-    ASSERT_TRUE(frame->SwapViews(0, 3));
+    ASSERT_TRUE(frame->Grid().Swap(0, 3));
     frame->LayoutViews(wxRect(0, 0, 784, 563));
     EXPECT_EQ(ViewRect(0), cells[3]);
     EXPECT_EQ(ViewRect(3), cells[0]);
@@ -166,8 +166,8 @@ TEST_F(ViewLayoutTest, DraggingFromCellZeroToCellThreeSwapsAndAllDevicesRestores
     EXPECT_EQ(Order(), (std::array<int, SLOT_COUNT>{3, 1, 2, 0}));
     EXPECT_EQ(ViewRect(0), Cell(3));
     EXPECT_EQ(ViewRect(3), Cell(0));
-    EXPECT_EQ(frame->ViewAt(Centre(Cell(3))), 0);
-    EXPECT_EQ(frame->GetSelectedDevice(), 0);
+    EXPECT_EQ(frame->Grid().ViewAt(Centre(Cell(3))), 0);
+    EXPECT_EQ(frame->Presenter().Selected(), 0);
     // Both views are seen at their new places.
     EXPECT_TRUE(ScreenShowsView(0));
     EXPECT_TRUE(ScreenShowsView(3));
@@ -183,33 +183,33 @@ TEST_F(ViewLayoutTest, PressAndReleaseInOneViewSelectsItWithoutSwapping)
 {
     RealMouse mouse(frame);
     ASSERT_TRUE(mouse.Click(Centre(Cell(2)) + wxPoint(30, 0)));
-    EXPECT_EQ(frame->GetSelectedDevice(), 2);
+    EXPECT_EQ(frame->Presenter().Selected(), 2);
     EXPECT_EQ(Normal(1017), "IDEVICE03_SEL");
     EXPECT_EQ(Order(), (std::array<int, SLOT_COUNT>{0, 1, 2, 3}));
-    EXPECT_EQ(frame->GetViewMode(), FOUR_VIEWS);
+    EXPECT_EQ(frame->Grid().Mode(), FOUR_VIEWS);
 
     // A drag that ends on the view it began in swaps nothing either.
     ASSERT_TRUE(mouse.Drag(Centre(Cell(1)), Centre(Cell(1)) + wxPoint(60, 40)));
-    EXPECT_EQ(frame->GetSelectedDevice(), 1);
+    EXPECT_EQ(frame->Presenter().Selected(), 1);
     EXPECT_EQ(Order(), (std::array<int, SLOT_COUNT>{0, 1, 2, 3}));
 }
 
 TEST_F(ViewLayoutTest, DoubleClickShowsOneViewAndAnotherBringsBackTheArrangement)
 {
-    ASSERT_TRUE(frame->SwapViews(0, 3));
+    ASSERT_TRUE(frame->Grid().Swap(0, 3));
     RealMouse mouse(frame);
 
     // Slot 2 stays in the bottom-left cell.
     ASSERT_TRUE(mouse.DoubleClick(Centre(Cell(2))));
-    EXPECT_EQ(frame->GetViewMode(), 2);
-    EXPECT_EQ(frame->GetSelectedDevice(), 2);
+    EXPECT_EQ(frame->Grid().Mode(), 2);
+    EXPECT_EQ(frame->Presenter().Selected(), 2);
     EXPECT_EQ(ViewRect(2), wxRect(0, 0, 800, 560));
     EXPECT_FALSE(frame->Slot(0).view->IsActive());
     EXPECT_TRUE(ScreenShowsView(2));
 
     ASSERT_TRUE(mouse.DoubleClick(wxPoint(600, 100)));
-    EXPECT_EQ(frame->GetViewMode(), FOUR_VIEWS);
-    EXPECT_EQ(frame->GetSelectedDevice(), 2);
+    EXPECT_EQ(frame->Grid().Mode(), FOUR_VIEWS);
+    EXPECT_EQ(frame->Presenter().Selected(), 2);
     EXPECT_EQ(Order(), (std::array<int, SLOT_COUNT>{3, 1, 2, 0}));
     EXPECT_EQ(ViewRect(0), Cell(3));
     EXPECT_EQ(ViewRect(3), Cell(0));
@@ -223,15 +223,15 @@ TEST_F(ViewLayoutTest, LeftClicksInASingleViewChangeNothing)
     for (const wxPoint& p : {wxPoint(0, 0), wxPoint(10, 500), wxPoint(700, 300)})
     {
         ASSERT_TRUE(mouse.Click(p)) << p.x << "," << p.y;
-        EXPECT_EQ(frame->GetSelectedDevice(), 1);
-        EXPECT_EQ(frame->GetViewMode(), 1);
+        EXPECT_EQ(frame->Presenter().Selected(), 1);
+        EXPECT_EQ(frame->Grid().Mode(), 1);
         EXPECT_EQ(ViewRect(1), wxRect(0, 0, 800, 560));
     }
     // No drag was armed: a swap is refused outside the grid anyway.
     ASSERT_TRUE(mouse.Drag(wxPoint(100, 100), wxPoint(700, 500)));
-    EXPECT_EQ(frame->GetViewMode(), 1);
+    EXPECT_EQ(frame->Grid().Mode(), 1);
     EXPECT_EQ(Order(), (std::array<int, SLOT_COUNT>{0, 1, 2, 3}));
-    EXPECT_FALSE(frame->SwapViews(0, 1));
+    EXPECT_FALSE(frame->Grid().Swap(0, 1));
 }
 
 TEST_F(ViewLayoutTest, RightButtonPlacesTheCursorOfTheViewUnderIt)
@@ -243,7 +243,7 @@ TEST_F(ViewLayoutTest, RightButtonPlacesTheCursorOfTheViewUnderIt)
     Mouse(wxEVT_RIGHT_DOWN, PlotPoint(1, 50), false, true);
     ASSERT_TRUE(Data(1).CursorOn());
     EXPECT_EQ(Data(1).CursorIndex(), IndexAt(1, PlotPoint(1, 50)));
-    EXPECT_EQ(frame->GetSelectedDevice(), 0);
+    EXPECT_EQ(frame->Presenter().Selected(), 0);
     // A right drag in the grid moves nothing.
     Mouse(wxEVT_MOTION, PlotPoint(1, 120), false, true);
     EXPECT_EQ(Data(1).CursorIndex(), IndexAt(1, PlotPoint(1, 50)));

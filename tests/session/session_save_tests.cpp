@@ -313,7 +313,7 @@ TEST_F(SessionSave, ClosingASlotSavesBeforeTheRingIsCleared)
         frame->Monitor().DrainSlot(0);
     }
     frame->Session(0).person.SetName("Cy");
-    wxTEST_DIALOG((frame->Monitor().CloseSlot(0), WaitFor([frame] { return !frame->Questions().IsBusy(); })),
+    wxTEST_DIALOG((frame->Monitor().CloseSlot(0), WaitFor([frame] { return !frame->EndedSessions().Questions().IsBusy(); })),
                   SaveAs("closed"));
 
     EXPECT_EQ(ReadFileBytes(DataFile("closed.spo")).size(), 679u);
