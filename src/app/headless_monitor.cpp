@@ -36,6 +36,7 @@ DeviceDescription HeadlessMonitor::Describe(int slot, int port) const
     d.patient = std::string(m_sessions[slot]->person.NameText().utf8_str());
     d.spo2Low = m_sessions[slot]->Limits().spo2Low;
     d.pulseHigh = m_sessions[slot]->Limits().pulseHigh;
+    d.pulseLow = m_sessions[slot]->Limits().pulseLow;
     return d;
 }
 

@@ -33,6 +33,7 @@ enum CommandBarId
     ID_MENU_CHOOSE_LANGUAGE = 1,
     ID_MENU_OPEN_RECORDING = 3,
     ID_MENU_END_SESSION = 2,
+    ID_MENU_ALARM_SETTINGS = 4,
 };
 
 // Ends the selected device's session ("End session" in the options menu).
@@ -54,6 +55,8 @@ public:
     virtual void ShowSessionInfo() = 0;
     virtual void ChooseLanguage() = 0;
     virtual void OpenRecording() = 0;
+    // The alarm settings dialog, the selected slot's row first.
+    virtual void ShowAlarmSettings() = 0;
     // End session of the selected slot (menu entry and Ctrl+E).
     virtual void EndSelectedSession() = 0;
     // Audio pause of all alarms (the button and Ctrl+M).

@@ -1,6 +1,8 @@
 // The main frame's selection and the commands of its command bar.
 #include <wx/msgdlg.h>
 
+#include "alarm/alarm_settings.h"
+#include "frame/area_refresh.h"
 #include "frame/figures_summary.h"
 #include "frame/recording_frame.h"
 #include "frame/session_summary.h"
@@ -9,6 +11,7 @@
 #include "print/print_trend.h"
 #include "session/new_person_dlg.h"
 #include "session/recording_figures.h"
+#include "settings/ini_file.h"
 #include "settings/language_choice.h"
 #include "settings/ui_texts.h"
 
@@ -64,6 +67,8 @@ void SPO2Frm::OnChartHit(int n, const ChartHit& hit)
         return;
     Session(n).SetLimits(limits);
     Slot(n).view->SetAlarmLimits(limits);
+    // Kept with the program's settings, as the dialog keeps them.
+    WriteDeviceLimits(*GetIniFile(), n, limits);
 }
 
 void SPO2Frm::SelectDevice(int n)
@@ -176,6 +181,13 @@ void SPO2Frm::ChooseLanguage()
 void SPO2Frm::RefreshTexts()
 {
     bar->RefreshTexts();
+    for (int n = 0; n < SLOT_COUNT; ++n)
+    {
+        Slot(n).view->RefreshTexts();
+        const wxRect area = Slot(n).view->PaintOnCanvas(true, true);
+        if (!area.IsEmpty())
+            RefreshArea(*this, area);
+    }
     UpdateCommandBar();
     UpdateAudioControls();
     for (wxWindow* child : GetChildren())
