@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the main window on a private X server:
 #   docs/screenshot.png  two simulated oximeters, the second in an SpO2 alarm
+#   docs/alarm-settings.png  the alarm settings dialog, opened by a click on
+#                        the first device's limits
 #   docs/save-question.png  the first unplugged: its save question, with the
 #                        second's alarm box repeated beside it
 #   docs/demo.png        the demo (tools/demo.sh) with its three devices
@@ -83,6 +85,20 @@ until [ -L "$ports/COM1" ] && [ -L "$ports/COM2" ]; do sleep 0.1; done
 SPO2_PORT_DIR=$ports "$prog/spo2" &
 pids+=($!)
 shoot screenshot.png 52
+# The alarm settings, opened by a click on device 1's limits under its
+# SpO2 label (the top of the view's top-right box), then closed again.
+main=$(xdotool search --onlyvisible --name '^SPO2 v0.92$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/W_/')"
+xdotool mousemove --window "$main" $((W_WIDTH * 3 / 8 + 8)) 6 click 1 mousemove 1200 1000
+dialog=$(xdotool search --sync --onlyvisible --name '^Alarm settings$' | head -1)
+sleep 1
+import -window "$dialog" "$out/alarm-settings.png"
+echo "wrote $out/alarm-settings.png"
+# Closed with its Cancel button, at the dialog's lower right corner (keys
+# sent to a window need a focus, which no window manager gives here).
+eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D_/')"
+xdotool mousemove --window "$dialog" $((D_WIDTH - 45)) $((D_HEIGHT - 22)) click 1 mousemove 1200 1000
+while xdotool search --onlyvisible --name '^Alarm settings$' >/dev/null; do sleep 0.1; done
 # Device 1 unplugged: its save question, with device 2's alarm box repeated
 # beside it; the picture holds the main window and the repeat.
 kill "${pids[1]}"

@@ -6,6 +6,25 @@ AlarmCenter::AlarmCenter(int deviceCount, const AlarmClock& clock, const AlarmSe
                          std::unique_ptr<AlarmSoundOutput> sound)
     : clock(clock), devices(static_cast<size_t>(deviceCount), nullptr), audio(settings), sound(std::move(sound))
 {
+    if (this->sound)
+        this->sound->SetVolume(settings.volumePercent);
+}
+
+void AlarmCenter::ChangeSettings(const AlarmSettings& settings)
+{
+    audio.ChangeSettings(settings);
+    if (sound)
+        sound->SetVolume(settings.volumePercent);
+    Update();
+}
+
+void AlarmCenter::UseSoundOutput(std::unique_ptr<AlarmSoundOutput> output)
+{
+    sound = std::move(output);
+    if (!sound)
+        return;
+    sound->SetVolume(audio.Settings().volumePercent);
+    sound->Play(sounding);
 }
 
 AlarmCenter::~AlarmCenter() = default;

@@ -58,6 +58,12 @@ public:
     // Ready when the settings turn sound off (nothing to report then).
     SoundServerState SoundState() const;
     const AlarmSettings& Settings() const { return audio.Settings(); }
+    // New settings from the alarm settings dialog: the delay and sound
+    // switch count from the next Update, the volume at once.
+    void ChangeSettings(const AlarmSettings& settings);
+    // A sound output for a center made without one (sound was off at start).
+    bool HasSoundOutput() const { return sound != nullptr; }
+    void UseSoundOutput(std::unique_ptr<AlarmSoundOutput> output);
 
 private:
     bool IsDevice(int n) const { return n >= 0 && n < DeviceCount(); }

@@ -8,6 +8,8 @@ const char* AlarmKindName(AlarmKind kind)
         return "spo2-low";
     case AlarmKind::PulseHigh:
         return "pulse-high";
+    case AlarmKind::PulseLow:
+        return "pulse-low";
     case AlarmKind::NoData:
         return "no-data";
     case AlarmKind::CheckProbe:

@@ -14,10 +14,11 @@ enum class AlarmKind : unsigned char
 {
     Spo2Low,     // physiological: SpO2 below its limit (valid reading)
     PulseHigh,   // physiological: pulse rate above its limit
+    PulseLow,    // physiological: pulse rate below its limit (valid reading)
     NoData,      // technical: the port is open but no synced frame for 10 s
     CheckProbe,  // technical: frames arrive but no valid reading for 10 s
 };
-constexpr int ALARM_KIND_COUNT = 4;
+constexpr int ALARM_KIND_COUNT = 5;
 
 // Technical alarms report the equipment, physiological ones the patient.
 inline bool IsTechnicalAlarm(AlarmKind kind)
@@ -26,7 +27,7 @@ inline bool IsTechnicalAlarm(AlarmKind kind)
 }
 
 // A short English name that does not change with the language ("spo2-low",
-// "pulse-high", "no-data", "check-probe"), for files.
+// "pulse-high", "pulse-low", "no-data", "check-probe"), for files.
 const char* AlarmKindName(AlarmKind kind);
 
 // Marks an entry without a measured value.
@@ -38,7 +39,7 @@ struct AlarmLogEntry
     AlarmKind kind = AlarmKind::Spo2Low;
     bool start = true;    // true: the condition began; false: it ended
     std::chrono::system_clock::time_point time;  // calendar time of the change
-    // Spo2Low: the SpO2 (%), PulseHigh: the pulse rate (bpm) of the reading
+    // Spo2Low: the SpO2 (%), PulseHigh, PulseLow: the pulse rate (bpm) of the reading
     // that started or ended the condition; ALARM_NO_VALUE for technical
     // alarms and for a condition ended by the end of the session.
     int value = ALARM_NO_VALUE;

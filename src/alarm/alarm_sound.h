@@ -23,6 +23,8 @@ public:
     // What to sound from now on (None: silence).
     virtual void Play(AlarmPriority priority) = 0;
     virtual SoundServerState State() const = 0;
+    // Loudness in per cent of the standard level, from the next samples on.
+    virtual void SetVolume(int percent) = 0;
 };
 
 // Seconds between attempts to reach a sound server that was not there.

@@ -42,6 +42,7 @@ public:
     }
 
     void Play(AlarmPriority priority) override { wanted = priority; }
+    void SetVolume(int percent) override { volume = percent; }
     SoundServerState State() const override { return state; }
 
 private:
@@ -169,6 +170,7 @@ private:
     void Write(pa_stream* stream, size_t bytes)
     {
         generator.SetPriority(wanted);
+        generator.SetVolume(volume);
         samples.resize(bytes / sizeof(int16_t));
         generator.Fill(samples.data(), samples.size());
         pa_stream_write(stream, samples.data(), samples.size() * sizeof(int16_t), nullptr, 0,
@@ -176,6 +178,7 @@ private:
     }
 
     std::atomic<AlarmPriority> wanted{AlarmPriority::None};
+    std::atomic<int> volume{ALARM_VOLUME_STANDARD};
     std::atomic<SoundServerState> state{SoundServerState::Connecting};
     // Worker thread only.
     AlarmToneGenerator generator;

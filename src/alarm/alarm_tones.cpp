@@ -1,5 +1,6 @@
 #include "alarm/alarm_tones.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -36,8 +37,14 @@ const AlarmPattern& AlarmPatternOf(AlarmPriority priority)
 }
 
 AlarmToneGenerator::AlarmToneGenerator(int sampleRate)
-    : sampleRate(sampleRate), normalise(ALARM_PEAK_LEVEL / HarmonicsPeak())
+    : sampleRate(sampleRate), unitPeak(HarmonicsPeak()), normalise(ALARM_PEAK_LEVEL / unitPeak)
 {
+}
+
+void AlarmToneGenerator::SetVolume(int percent)
+{
+    const int p = std::clamp(percent, ALARM_VOLUME_MIN, ALARM_VOLUME_MAX);
+    normalise = ALARM_PEAK_LEVEL * p / ALARM_VOLUME_STANDARD / unitPeak;
 }
 
 void AlarmToneGenerator::SetPriority(AlarmPriority p)

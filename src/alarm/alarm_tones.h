@@ -3,13 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "alarm/alarm_settings.h"
 #include "alarm/audio_alarm_control.h"
 
 // The audible alarm signals, made by the program as 16-bit mono samples.
 //
 // Each pulse is a tone of a fundamental and four harmonics with 20 ms rise
-// and fall ramps, at a fixed moderate level (peaks at a quarter of full
-// scale):
+// and fall ramps, at a moderate standard level (peaks at a quarter of full
+// scale) scaled by the volume:
 //   medium priority: 523 Hz; bursts of three 200 ms pulses, 150 ms apart,
 //                    starting every 5 s
 //   low priority:    392 Hz; bursts of two 200 ms pulses, 150 ms apart,
@@ -41,6 +42,9 @@ public:
     // From the next sample on; a change starts the pattern anew.
     void SetPriority(AlarmPriority priority);
     AlarmPriority Priority() const { return priority; }
+    // Per cent of the standard level (clamped to ALARM_VOLUME_MIN..MAX),
+    // from the next sample on.
+    void SetVolume(int percent);
 
     // The next count samples.
     void Fill(int16_t* out, size_t count);
@@ -51,5 +55,6 @@ private:
     int sampleRate;
     AlarmPriority priority = AlarmPriority::None;
     long long position = 0;  // samples since the pattern started
+    double unitPeak = 1;     // peak of the summed harmonics
     double normalise = 1;    // scales the summed harmonics to the peak level
 };

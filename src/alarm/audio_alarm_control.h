@@ -43,6 +43,8 @@ public:
     int PauseSecondsLeft(std::chrono::steady_clock::time_point now) const;
 
     const AlarmSettings& Settings() const { return settings; }
+    // The pause, if one runs, goes on.
+    void ChangeSettings(const AlarmSettings& to) { settings = to; }
 
 private:
     static bool SameCondition(const ActiveAlarm& a, const ActiveAlarm& b)

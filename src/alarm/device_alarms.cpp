@@ -56,8 +56,11 @@ void DeviceAlarms::EvaluateLimits(const AlarmInstant& now, int spo2, bool validR
     if (!running || IsActive(AlarmKind::NoData))
         return;
     Set(AlarmKind::Spo2Low, validReading && spo2 < limits.spo2Low, now, spo2);
-    // The pulse test does not wait for a valid reading.
+    // The pulse-high test does not wait for a valid reading. A low pulse does:
+    // without one the device reports 0 (probe off), which is Check probe,
+    // not a slow heart.
     Set(AlarmKind::PulseHigh, pulse > limits.pulseHigh, now, pulse);
+    Set(AlarmKind::PulseLow, validReading && pulse < limits.pulseLow, now, pulse);
 }
 
 void DeviceAlarms::Tick(const AlarmInstant& now)
@@ -68,6 +71,7 @@ void DeviceAlarms::Tick(const AlarmInstant& now)
     {
         Set(AlarmKind::Spo2Low, false, now, ALARM_NO_VALUE);
         Set(AlarmKind::PulseHigh, false, now, ALARM_NO_VALUE);
+        Set(AlarmKind::PulseLow, false, now, ALARM_NO_VALUE);
         Set(AlarmKind::CheckProbe, false, now, ALARM_NO_VALUE);
         Set(AlarmKind::NoData, true, now, ALARM_NO_VALUE);
         return;

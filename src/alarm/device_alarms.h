@@ -42,7 +42,8 @@ struct ActiveAlarm
 //   EvaluateLimits   every stored record: the physiological conditions
 //                    against the session's limits: SpO2 below its limit
 //                    with a valid reading, pulse above its limit whatever
-//                    the validity
+//                    the validity, pulse below its limit with a valid
+//                    reading
 //   Tick             regularly (at least once a second): the technical
 //                    conditions, which depend on time passing with no frame
 //   Stop             the session ended: every condition ends

@@ -63,6 +63,9 @@ bool HeadlessApp::OnInit()
     auto alarms = std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), alarmSettings,
                                                 alarmSettings.sound ? MakeAlarmSoundOutput() : nullptr);
     m_monitor = std::make_unique<HeadlessMonitor>(places.dataDirectory, std::move(alarms), post, std::move(link));
+    // Each slot's limits as the alarm settings dialog of the monitor kept them.
+    for (int slot = 0; slot < SLOT_COUNT; ++slot)
+        m_monitor->SetLimits(slot, ReadDeviceLimits(*GetIniFile(), slot));
     m_tick.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (TakeEndRequest())

@@ -28,6 +28,9 @@ public:
     ~HeadlessMonitor() override;
 
     void Start() { m_monitor.SetDetection(true); }
+    // The limits of slot's sessions from the next stored record on, and of
+    // the sessions after it.
+    void SetLimits(int slot, const AlarmLimits& limits) { m_sessions[slot]->SetLimits(limits); }
     // Regularly (every 250 ms or faster): the alarms' time and the link.
     void Tick();
     // Ends every session, each saved, and closes the link cleanly.

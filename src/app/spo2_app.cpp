@@ -6,8 +6,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "alarm/alarm_center.h"
-#include "alarm/alarm_settings.h"
 #include "alarm/alarm_sound.h"
 #include "app/end_signals.h"
 #include "app/file_places.h"
@@ -99,11 +97,8 @@ bool SPO2FrmApp::OnInit()
                               wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxMINIMIZE_BOX |
                                   wxMAXIMIZE_BOX | wxCLOSE_BOX,
                               setup);
-    // Sound only when the settings want it: then the sound server is looked
-    // for (and its absence shown in the bar).
-    const AlarmSettings alarmSettings = ReadAlarmSettings(*GetIniFile());
-    frame->UseAlarms(std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), alarmSettings,
-                                                   alarmSettings.sound ? MakeAlarmSoundOutput() : nullptr));
+    // The alarm settings, the sound and each slot's limits as kept.
+    frame->UseStoredAlarms(*GetIniFile(), MakeAlarmSoundOutput);
     // Monitoring never waits for the site: a link that cannot start is said
     // in the notice area, and the window monitors without it.
     std::string linkError;

@@ -6,6 +6,7 @@ namespace
 {
 constexpr int TEXT_SPO2_BELOW = 10290;
 constexpr int TEXT_PULSE_ABOVE = 10291;
+constexpr int TEXT_PULSE_BELOW = 10382;
 constexpr int TEXT_TAKE_OFF_MASK = 10292;
 constexpr int TEXT_UNTIL_ALARM_GONE = 10293;
 constexpr int TEXT_NO_DATA = 10172;
@@ -34,12 +35,15 @@ void CAlarmLines::Show(const AlarmConditions& conditions, const AlarmLimits& lim
 {
     count = 1;
     const bool spo2 = conditions.Has(AlarmKind::Spo2Low);
-    const bool pulse = conditions.Has(AlarmKind::PulseHigh);
+    const bool pulseHigh = conditions.Has(AlarmKind::PulseHigh);
+    const bool pulseLow = conditions.Has(AlarmKind::PulseLow);
     if (spo2)
         Append(LimitLine(TEXT_SPO2_BELOW, limits.spo2Low));
-    if (pulse)
+    if (pulseHigh)
         Append(LimitLine(TEXT_PULSE_ABOVE, limits.pulseHigh));
-    if (spo2 || pulse)
+    if (pulseLow)
+        Append(LimitLine(TEXT_PULSE_BELOW, limits.pulseLow));
+    if (askToTakeOffMask && (spo2 || pulseHigh || pulseLow))
     {
         Append(LangText(TEXT_TAKE_OFF_MASK));
         Append(LangText(TEXT_UNTIL_ALARM_GONE));

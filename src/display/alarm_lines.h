@@ -16,9 +16,10 @@ constexpr int ALARM_LINES_MAX = 5;
 // The lines of the alarm box, formatted from the conditions the device's
 // alarms found (DeviceAlarms judges them; this only writes them out, in the
 // chosen language): line 0 is the fixed header ("Warning   < 1 > "), then
-// the physiological lines (SpO2, then pulse, each naming its limit, and with
-// either of them the two lines asking to take off the mask), then the
-// technical ones ("No data", "Check probe"); at most ALARM_LINES_MAX lines.
+// the physiological lines (SpO2, then pulse above or below, each naming its
+// limit, and with any of them, where the mask advice is on, the two lines
+// asking to take off the mask), then the technical ones ("No data", "Check
+// probe"); at most ALARM_LINES_MAX lines.
 class CAlarmLines
 {
 public:
@@ -30,6 +31,12 @@ public:
     // Back to the header line alone.
     void Clear();
 
+    // The lines asking to take off the mask (hypoxic training), from the
+    // next Show on.
+    void SetMaskAdvice(bool on) { askToTakeOffMask = on; }
+    // A new header (after a change of language), from now on.
+    void SetHeader(const wxString& header) { lines[0] = header; }
+
     int Count() const { return count; }
     const wxString& Line(int i) const { return lines[i]; }
     // The box is shown while more than the header is listed.
@@ -40,6 +47,7 @@ private:
 
     wxString lines[ALARM_LINES_MAX];
     int count = 1;
+    bool askToTakeOffMask = false;
 };
 
 // Geometry of the alarm box, in pixels.

@@ -1,8 +1,10 @@
 #include "display/device_display.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "device/packet_ring.h"
+#include "display/chart_axis.h"
 #include "display/classic_dc.h"
 #include "display/oximetry_chart.h"
 #include "display/trend_load.h"
@@ -11,6 +13,24 @@
 namespace
 {
 constexpr int WARNING_TEXT_ID = 10115;
+constexpr int SPO2_LABEL_ID = 10380;
+constexpr int PULSE_LABEL_ID = 10381;
+// How near a marker line a click picks it, in pixels.
+constexpr int MARKER_PICK_DISTANCE = 4;
+
+// The limits written under the numbers: the SpO2 alarms below "< 88"; the
+// pulse is kept within "40–140", or below "> 140" without a low limit.
+wxString Spo2LimitText(const AlarmLimits& limits)
+{
+    return wxString::Format("< %d", limits.spo2Low);
+}
+
+wxString PulseLimitText(const AlarmLimits& limits)
+{
+    if (!limits.HasPulseLow())
+        return wxString::Format("> %d", limits.pulseHigh);
+    return wxString::Format("%d", limits.pulseLow) + wxString(L"\u2013") + wxString::Format("%d", limits.pulseHigh);
+}
 
 const wxColour VIEW_FRAME_COLOUR(255, 255, 255);
 const wxColour NOTE_COLOUR(200, 200, 200);
@@ -21,7 +41,7 @@ constexpr int WAVE_SAMPLES = 300;
 constexpr int WAVE_MIN = -3;
 constexpr int WAVE_MAX = 130;
 
-// The chart: a 10-minute window of minutes; SpO2 70..100 on the left, pulse
+// The chart: a 10-minute window of minutes; SpO2 50..100 on the left, pulse
 // 30..255 on the right.
 constexpr int DEFAULT_TREND_SECONDS = 600;
 constexpr int DEFAULT_TREND_GRID = 60;
@@ -38,16 +58,18 @@ CDeviceDisplay::CDeviceDisplay(const wxRect& rect, const wxString& caption,
     OximetryChartOptions chartOptions;
     chartOptions.spo2Colour = spo2Colour;
     chartOptions.pulseColour = pulseColour;
+    // Desaturations below the lowest limit are drawn where they are.
+    chartOptions.spo2AxisMin = LIVE_SPO2_AXIS_MIN;
     trendChart = MakeOximetryChart(wxSize(1, 1), chartOptions);
     trendChart->SetXAxis(FormatMinutesLabel, 0, DEFAULT_TREND_SECONDS, DEFAULT_TREND_GRID);
-    // The marker lines show the limits the alarms use.
-    trendChart->SetMarker(0, limits.spo2Low);
-    trendChart->SetMarker(1, limits.pulseHigh);
 
-    spo2Display = std::make_unique<CParamDisplay>(elementRects[VIEW_SPO2], "SPO2 (%)", "--",
+    spo2Display = std::make_unique<CParamDisplay>(elementRects[VIEW_SPO2], LangText(SPO2_LABEL_ID), "--",
                                                   spo2Colour);
-    pulseDisplay = std::make_unique<CParamDisplay>(elementRects[VIEW_PULSE], "PULSE (bpm)", "---",
+    pulseDisplay = std::make_unique<CParamDisplay>(elementRects[VIEW_PULSE], LangText(PULSE_LABEL_ID), "---",
                                                    pulseColour);
+    // The marker lines and the texts under the numbers show the limits the
+    // alarms use.
+    SetAlarmLimits(limits);
     pulsePanel = std::make_unique<CRestDisplay>(elementRects[VIEW_PANEL], caption);
     waveDisplay = std::make_unique<CWaveDisplay>(elementRects[VIEW_WAVE], WAVE_SAMPLES, WAVE_MIN,
                                                  WAVE_MAX, pulseColour);
@@ -379,8 +401,7 @@ ChartHit CDeviceDisplay::HandleChartPoint(const wxPoint& p)
     const int code = trendChart->HitTest(l);
     // The chart moves its marker line to a picked level; the lines show the
     // limits the view is told, until it is told new ones.
-    trendChart->SetMarker(0, limits.spo2Low);
-    trendChart->SetMarker(1, limits.pulseHigh);
+    ShowLimitMarkers();
     if (code > 0 && code < 10000)
         return ChartHit{ChartHitKind::Spo2Limit, code};
     if (code > 10000 && code < 20000)
@@ -390,11 +411,58 @@ ChartHit CDeviceDisplay::HandleChartPoint(const wxPoint& p)
     return ChartHit{};
 }
 
+void CDeviceDisplay::ShowLimitMarkers()
+{
+    trendChart->SetMarker(0, limits.spo2Low);
+    trendChart->SetMarker(1, limits.pulseHigh);
+    trendChart->SetLowMarker(limits.pulseLow);
+}
+
 void CDeviceDisplay::SetAlarmLimits(const AlarmLimits& told)
 {
     limits = told;
-    trendChart->SetMarker(0, limits.spo2Low);
-    trendChart->SetMarker(1, limits.pulseHigh);
+    ShowLimitMarkers();
+    spo2Display->SetLimitText(Spo2LimitText(limits));
+    pulseDisplay->SetLimitText(PulseLimitText(limits));
+}
+
+void CDeviceDisplay::SetMaskAdvice(bool on)
+{
+    alarmLines.SetMaskAdvice(on);
+    alarmLines.Show(conditions, limits);
+}
+
+void CDeviceDisplay::RefreshTexts()
+{
+    spo2Display->SetLabel(LangText(SPO2_LABEL_ID));
+    pulseDisplay->SetLabel(LangText(PULSE_LABEL_ID));
+    alarmLines.SetHeader(wxString(LangText(WARNING_TEXT_ID)) + "  " + caption);
+    alarmLines.Show(conditions, limits);
+    SetOximetryChartTitles(*trendChart);
+    canvasStale = true;
+}
+
+bool CDeviceDisplay::IsOnLimits(const wxPoint& p) const
+{
+    const wxPoint l = p - origin;
+    if (spo2Display->GetLabelBand().Contains(l) || pulseDisplay->GetLabelBand().Contains(l))
+        return true;
+    const wxSize chart = trendChart->GetSize();
+    if (l.x < 0 || l.y < 0 || l.x >= chart.x || l.y >= chart.y)
+        return false;
+    const CTrendData& data = trendChart->GetData();
+    const int markers[3][2] = {{0, limits.spo2Low}, {1, limits.pulseHigh}, {1, limits.pulseLow}};
+    for (const auto& [k, value] : markers)
+    {
+        const PlotArea& area = data.SeriesArea(k);
+        const CTrendSeries& series = data.Series(k);
+        if (value < series.AxisMin() || l.x <= area.left || l.x > area.right)
+            continue;
+        const int y = AxisY(area, value, series.AxisMin(), series.AxisMax());
+        if (std::abs(l.y - y) <= MARKER_PICK_DISTANCE)
+            return true;
+    }
+    return false;
 }
 
 void CDeviceDisplay::LoadTrend(TrendLabelFormatter formatter, int length, int gridStep,

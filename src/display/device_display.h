@@ -163,10 +163,23 @@ public:
     // (SetAlarmLimits). The caller redraws the view after any hit.
     ChartHit HandleChartPoint(const wxPoint& p);
 
-    // The limits the alarms use, drawn as the chart's marker lines and named
-    // in the alarm box. Draws nothing.
+    // The limits the alarms use, drawn as the chart's marker lines, written
+    // under the numbers and named in the alarm box. Draws nothing.
     void SetAlarmLimits(const AlarmLimits& limits);
     const AlarmLimits& GetAlarmLimits() const { return limits; }
+    // Whether the alarm box asks to take off the mask (the training preset).
+    // Draws nothing.
+    void SetMaskAdvice(bool on);
+    // A left click at p (frame client coordinates) on the limits: the texts
+    // under the numbers' labels or a marker line of the chart.
+    bool IsOnLimits(const wxPoint& p) const;
+    // Labels, alarm box header and chart titles in the current language;
+    // drawn at the next paint.
+    void RefreshTexts();
+    const wxString& GetSpo2Label() const { return spo2Display->GetLabel(); }
+    const wxString& GetPulseLabel() const { return pulseDisplay->GetLabel(); }
+    const wxString& GetSpo2LimitText() const { return spo2Display->GetLimitText(); }
+    const wxString& GetPulseLimitText() const { return pulseDisplay->GetLimitText(); }
 
     // Refills the chart from ring with a window of length seconds, ticks every
     // gridStep seconds labelled by formatter: ending at the newest record
@@ -204,6 +217,7 @@ private:
     // The view has no data of its own to draw without a frame.
     void UpdateWithoutData(wxDC*) override {}
     void MakeCanvas(const wxSize& size);
+    void ShowLimitMarkers();
     void Advance(const CPacketRing& ring, bool recordStored, wxDC* screen, ViewAreas* areas);
     void DrawAll(bool drawChart, bool rebuild);
     void DrawAlarmBox();

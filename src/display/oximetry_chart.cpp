@@ -6,10 +6,13 @@
 #include <wx/dc.h>
 
 #include "display/display_in_rect.h"
+#include "settings/ui_texts.h"
 
 namespace
 {
 const wxColour CHART_TEXT_COLOUR(255, 255, 255);
+constexpr int SPO2_TITLE_ID = 10380;
+constexpr int PULSE_TITLE_ID = 10381;
 } // namespace
 
 std::unique_ptr<CTrendChart> MakeOximetryChart(const wxSize& size,
@@ -17,11 +20,16 @@ std::unique_ptr<CTrendChart> MakeOximetryChart(const wxSize& size,
 {
     auto chart = std::make_unique<CTrendChart>(
         size, wxBrush(DISPLAY_BACKGROUND), DISPLAY_FRAME_COLOUR, 0, 300, 60, CHART_TEXT_COLOUR,
-        "Spo2 (%)", 100, options.spo2AxisMin, 5, options.spo2Colour, "Pulse (bpm)", 255, 30, 15,
+        LangText(SPO2_TITLE_ID), 100, options.spo2AxisMin, 5, options.spo2Colour, LangText(PULSE_TITLE_ID), 255, 30, 15,
         options.pulseColour);
     if (options.separatePlots)
         chart->SetSeparatePlots(true);
     return chart;
+}
+
+void SetOximetryChartTitles(CTrendChart& chart)
+{
+    chart.SetSeriesLabels(LangText(SPO2_TITLE_ID), LangText(PULSE_TITLE_ID));
 }
 
 int ReviewSpo2AxisMin(const std::vector<OxiPacket>& records)

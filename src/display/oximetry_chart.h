@@ -20,21 +20,29 @@ struct OximetryChartOptions
 {
     wxColour spo2Colour{255, 0, 0};
     wxColour pulseColour{255, 255, 0};
-    // Bottom of the SpO2 axis: 70 in the live view; lower where the data of
-    // a review go lower.
+    // Bottom of the SpO2 axis: 70 for a review whose data stay above it,
+    // 50 in the live view and where the data of a review go lower.
     int spo2AxisMin = 70;
     // SpO2 and pulse on plots of their own, one above the other, instead of
     // one plot with an axis on each side.
     bool separatePlots = false;
 };
 
+// The live view's SpO2 axis reaches below the lowest alarm limit it offers,
+// so a desaturation is drawn where it is.
+constexpr int LIVE_SPO2_AXIS_MIN = 50;
+
 // The SpO2 axis bottom for a recording: 70, or 50 when a valid reading lies
 // below 70 (readings below 50 are drawn dashed on the edge).
 int ReviewSpo2AxisMin(const std::vector<OxiPacket>& records);
 
 // A chart of size with a window of 0 .. 300 s; the caller sets its window.
+// The axis titles are in the current language.
 std::unique_ptr<CTrendChart> MakeOximetryChart(const wxSize& size,
                                                const OximetryChartOptions& options);
+
+// The axis titles in the current language (after a change of language).
+void SetOximetryChartTitles(CTrendChart& chart);
 
 // A record of the session by index: nullptr when it holds no valid reading.
 using TrendReadingAt = std::function<const OxiPacket*(long index)>;

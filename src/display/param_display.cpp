@@ -8,6 +8,7 @@ namespace
 {
 // The label stays legible in small boxes.
 constexpr int MIN_LABEL_POINTS = 8;
+constexpr int MIN_LIMIT_POINTS = 7;
 } // namespace
 
 CParamDisplay::CParamDisplay(const wxRect& rect, const wxString& label,
@@ -67,6 +68,13 @@ void CParamDisplay::DrawLabel(wxDC* dc)
     dc->SetTextForeground(colour);
     dc->SetFont(DisplayFont(points, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
     dc->DrawText(label, rect.x + 5, rect.y);
+    if (!limitText.empty())
+    {
+        const int labelHeight = dc->GetCharHeight();
+        dc->SetFont(DisplayFont(std::max(points * 2 / 3, MIN_LIMIT_POINTS), wxFONTSTYLE_NORMAL,
+                                wxFONTWEIGHT_NORMAL));
+        dc->DrawText(limitText, rect.x + 5, rect.y + labelHeight);
+    }
 
     dc->SetFont(oldFont);
     dc->SetTextForeground(oldColour);

@@ -5,9 +5,10 @@
 #include "display/display_in_rect.h"
 #include "display/string_display.h"
 
-// A framed box with a bold label at the top left ("SPO2 (%)") and a value
-// text ("97") centred in its lower three quarters. colour is the colour of
-// the label and the value. Without a value the placeholder ("--") is shown.
+// A framed box with a bold label at the top left ("SpO2 (%)"), the alarm
+// limits in small type under it ("< 88") and a value text ("97") centred in
+// its lower three quarters. colour is the colour of the label, the limits
+// and the value. Without a value the placeholder ("--") is shown.
 class CParamDisplay : public CDisplayOf<wxString>
 {
 public:
@@ -23,11 +24,20 @@ public:
     void Reset() override;
 
     const wxString& GetValue() const { return value; }
+    // Both draw nothing; the next Redraw shows them.
+    void SetLabel(const wxString& text) { label = text; }
+    void SetLimitText(const wxString& text) { limitText = text; }
+    const wxString& GetLabel() const { return label; }
+    const wxString& GetLimitText() const { return limitText; }
+    // The band of the label and the limits: the top third, above the value's
+    // digits (which fill the middle of the lower three quarters).
+    wxRect GetLabelBand() const { return wxRect(rect.x, rect.y, rect.width, rect.height / 3); }
 
 private:
     void DrawLabel(wxDC* dc);
 
     wxString label;
+    wxString limitText;
     wxString placeholder;
     wxString value;
     CStringDisplay* valueText;

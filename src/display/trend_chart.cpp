@@ -545,5 +545,16 @@ void CTrendChart::DrawMarkers(wxDC& dc, const TrendChartStyle& style) const
             firstDrawn = true;
         }
     }
+    const PlotArea& area = m_data.SeriesArea(1);
+    const CTrendSeries& series = m_data.Series(1);
+    const int low = m_data.LowMarker();
+    const int y = AxisY(area, low, series.AxisMin(), series.AxisMax());
+    if (low >= series.AxisMin() && y >= area.top && y <= area.bottom)
+    {
+        dc.SetPen(ClassicPen(style.line[1], 1, wxPENSTYLE_DOT_DASH));
+        dc.DrawLine(area.left + 1, y, area.right, y);
+        dc.SetTextForeground(style.line[1]);
+        dc.DrawText(wxString::Format("%d", low), area.right - 30, y - 12);
+    }
     dc.SetPen(DefaultOutlinePen());
 }

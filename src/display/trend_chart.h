@@ -116,6 +116,15 @@ public:
     // Moves the marker line of series k (0 left, 1 right) to value; shown at
     // the next composition.
     void SetMarker(int k, int value) { m_data.SetMarker(k, value); }
+    // The lower marker line of series 1 (0: none).
+    void SetLowMarker(int value) { m_data.SetLowMarker(value); }
+    // New axis titles (after a change of language); shown at the next
+    // composition with rebuild.
+    void SetSeriesLabels(const wxString& left, const wxString& right)
+    {
+        m_seriesLabel[0] = left;
+        m_seriesLabel[1] = right;
+    }
 
     // The chart as it is now (curves, axes, cursor and markers) drawn with
     // style onto dc at point, through an image of its own: the screen

@@ -133,6 +133,10 @@ public:
     const CTrendSeries& Series(int k) const { return m_series[k]; }
     // Places the marker line of series k at value (a limit set elsewhere).
     void SetMarker(int k, int value) { m_marker[k] = value; }
+    // A second marker line of series 1, at its lower limit (the low pulse
+    // alarm); one below the axis is not drawn.
+    void SetLowMarker(int value) { m_lowMarker = value; }
+    int LowMarker() const { return m_lowMarker; }
 
     int CurveX(int i) const { return m_curveX[i]; }
     int Marker(int k) const { return m_marker[k]; }
@@ -157,6 +161,7 @@ private:
     CTrendSeries m_series[2];
     std::vector<int> m_curveX;
     int m_marker[2];
+    int m_lowMarker = 0;
     bool m_cursorOn = false;
     int m_cursorIndex = -1;
     int m_cursorValue[2] = {0, 0};

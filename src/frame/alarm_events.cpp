@@ -23,6 +23,7 @@ void SPO2Frm::UseAlarms(std::unique_ptr<AlarmCenter> center)
         if (monitor->HasReader(i))
             sessions[i]->Alarms().Start(alarms->Now());
         alarms->Watch(i, &sessions[i]->Alarms());
+        slots[i]->view->SetMaskAdvice(PresetAsksToTakeOffMask(alarms->Settings().preset));
         ShowAlarms(i);
     }
     UpdateAudioControls();

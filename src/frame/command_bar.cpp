@@ -29,6 +29,7 @@ const int AUDIO_SECONDS_HEIGHT = 12;
 // Tooltip text ids, in the order of the trend buttons.
 const int TREND_TIP_IDS[TREND_LENGTH_COUNT] = {10141, 10142, 10161, 10144};
 const int DEVICE_TIP_FIRST = 10151;
+const int ALARM_SETTINGS_TEXT_ID = 10383;
 
 // A button of the bar as it is first made: no image yet, its tooltip set.
 // No border: the 32 x 32 images fill the 40 x 40 buttons without the
@@ -203,6 +204,7 @@ void CommandBar::ShowOptionsMenu()
     wxMenu menu;
     menu.Append(ID_MENU_CHOOSE_LANGUAGE, LangText(10169), "", wxITEM_NORMAL);
     menu.Append(ID_MENU_OPEN_RECORDING, LangText(10190), "", wxITEM_NORMAL);
+    menu.Append(ID_MENU_ALARM_SETTINGS, LangText(ALARM_SETTINGS_TEXT_ID), "", wxITEM_NORMAL);
     menu.Append(ID_MENU_END_SESSION, wxString(LangText(10230)) + "\t" + END_SESSION_SHORTCUT, "", wxITEM_NORMAL);
     menu.Enable(ID_MENU_END_SESSION, m_actions.CanEndSelectedSession());
     menu.Append(ID_MENU_PRINT_WHOLE_SESSION, LangText(TEXT_PRINT_WHOLE_SESSION), "", wxITEM_NORMAL);
@@ -246,6 +248,8 @@ void CommandBar::OnMenuCommand(wxCommandEvent& event)
         m_actions.EndSelectedSession();
     else if (event.GetId() == ID_MENU_PRINT_WHOLE_SESSION)
         m_actions.PrintWholeSession();
+    else if (event.GetId() == ID_MENU_ALARM_SETTINGS)
+        m_actions.ShowAlarmSettings();
     // Ctrl+M arrives as a menu command with the audio button's id.
     else if (event.GetId() == ID_AUDIO_BUTTON)
         m_actions.ToggleAudioPause();

@@ -34,6 +34,7 @@ enum CommandBarId
     ID_MENU_OPEN_RECORDING = 3,
     ID_MENU_END_SESSION = 2,
     ID_MENU_PRINT_WHOLE_SESSION = 4,
+    ID_MENU_ALARM_SETTINGS = 5,
 };
 
 // Ends the selected device's session ("End session" in the options menu).
@@ -58,6 +59,8 @@ public:
     virtual void ShowSessionInfo() = 0;
     virtual void ChooseLanguage() = 0;
     virtual void OpenRecording() = 0;
+    // The alarm settings dialog, the selected slot's row first.
+    virtual void ShowAlarmSettings() = 0;
     // End session of the selected slot (menu entry and Ctrl+E).
     virtual void EndSelectedSession() = 0;
     // Audio pause of all alarms (the button and Ctrl+M).

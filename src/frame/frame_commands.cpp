@@ -6,9 +6,11 @@
 
 #include <wx/msgdlg.h>
 
+#include "alarm/alarm_settings.h"
 #include "display/oximetry_chart.h"
 #include "display/recording_trend.h"
 #include "display/time_labels.h"
+#include "frame/area_refresh.h"
 #include "frame/figures_summary.h"
 #include "frame/recording_frame.h"
 #include "frame/spo2_frm.h"
@@ -16,6 +18,7 @@
 #include "print/print_trend.h"
 #include "session/new_person_dlg.h"
 #include "session/recording_figures.h"
+#include "settings/ini_file.h"
 #include "settings/language_choice.h"
 #include "settings/ui_texts.h"
 
@@ -100,6 +103,8 @@ void SPO2Frm::OnChartHit(int n, const ChartHit& hit)
         return;
     Session(n).SetLimits(limits);
     Slot(n).view->SetAlarmLimits(limits);
+    // Kept with the program's settings, as the dialog keeps them.
+    WriteDeviceLimits(*GetIniFile(), n, limits);
 }
 
 void SPO2Frm::SelectDevice(int n)
@@ -221,6 +226,13 @@ void SPO2Frm::ChooseLanguage()
 void SPO2Frm::RefreshTexts()
 {
     bar->RefreshTexts();
+    for (int n = 0; n < SLOT_COUNT; ++n)
+    {
+        Slot(n).view->RefreshTexts();
+        const wxRect area = Slot(n).view->PaintOnCanvas(true, true);
+        if (!area.IsEmpty())
+            RefreshArea(*this, area);
+    }
     UpdateCommandBar();
     UpdateAudioControls();
     for (wxWindow* child : GetChildren())

@@ -320,6 +320,8 @@ void RecordingFrame::RefreshTexts()
     label(ID_EXPORT, 10191);
     m_details->SetLabel(DetailsText());
     m_details->Wrap(880);
+    // The chart's axis titles come with the rebuild of the marks.
+    SetOximetryChartTitles(m_chartPanel->Chart());
     UpdateMarks();
     Layout();
 }

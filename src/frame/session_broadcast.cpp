@@ -54,6 +54,7 @@ DeviceDescription SessionBroadcast::Describe(int slot, const DeviceSession& sess
     d.patient = std::string(session.person.NameText().utf8_str());
     d.spo2Low = session.Limits().spo2Low;
     d.pulseHigh = session.Limits().pulseHigh;
+    d.pulseLow = session.Limits().pulseLow;
     return d;
 }
 

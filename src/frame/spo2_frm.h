@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "session/device_session.h"
 #include "session/session_recovery.h"
 
+class CIniFile;
 class AudioPauseKeys;
 class MonitorNetwork;
 class NetworkLink;
@@ -129,6 +131,16 @@ public:
     // Replaces the alarm center: the program's has its settings and sound,
     // a test's a test clock. Sessions already running are watched anew.
     void UseAlarms(std::unique_ptr<AlarmCenter> center);
+    // The alarm settings (frame/alarm_settings_commands.cpp): the alarms as
+    // the settings file keeps them (a center with its settings, and a sound
+    // output from makeSound when they want sound; each slot's limits); the
+    // dialog for slot n's row (the options menu, a click on a view's
+    // limits), which keeps its choices in the settings file; limits for a
+    // slot's session and the sessions after it, shown at once.
+    void UseStoredAlarms(const CIniFile& ini, const std::function<std::unique_ptr<AlarmSoundOutput>()>& makeSound);
+    void OpenAlarmSettings(int n) override;
+    void ShowAlarmSettings() override { OpenAlarmSettings(presenter->Selected()); }
+    void UseAlarmLimits(int n, const AlarmLimits& limits);
     // Audio pause of all alarms (the bar's button and Ctrl+M), and the bar's
     // signs of the pause and of a missing sound server.
     void ToggleAudioPause() override;

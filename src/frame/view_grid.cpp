@@ -1,5 +1,6 @@
 #include "frame/view_grid.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include <wx/window.h>
@@ -10,6 +11,8 @@
 namespace
 {
 const wxPoint NO_POINT(-1, -1);
+// How far the mouse may move between press and release of a click.
+constexpr int CLICK_SLOP = 3;
 
 wxRect ToRect(const LayoutBox& b)
 {
@@ -128,6 +131,7 @@ void ViewGrid::DrawViewAtOnce(int n, bool drawChart, bool rebuild)
 void ViewGrid::OnLeftDown(wxMouseEvent& event)
 {
     const wxPoint p = event.GetPosition();
+    m_leftDownPos = p;
     if (m_mode == FOUR_VIEWS)
         m_dragStart = p;
     const int k = ViewAt(p);
@@ -140,6 +144,14 @@ void ViewGrid::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
     m_window->SetCursor(*wxSTANDARD_CURSOR);
+    const wxPoint up = event.GetPosition();
+    const wxPoint down = std::exchange(m_leftDownPos, NO_POINT);
+    // A click, not a drag, on a view's limits; the dialog opens once the
+    // mouse events of the click are through.
+    const int clicked = ViewAt(up);
+    if (down != NO_POINT && std::abs(up.x - down.x) <= CLICK_SLOP && std::abs(up.y - down.y) <= CLICK_SLOP &&
+        clicked != -1 && m_views[clicked]->IsOnLimits(up))
+        m_window->CallAfter([this, clicked] { m_host.OpenAlarmSettings(clicked); });
     if (m_dragStart == NO_POINT)
         return;
     const int a = ViewAt(m_dragStart);

@@ -24,12 +24,16 @@ public:
     // A right click or drag hit the chart of a slot's view; the grid redraws
     // the view afterwards.
     virtual void OnChartHit(int slot, const ChartHit& hit) = 0;
+    // A left click on the limits of a slot's view (under its numbers' labels
+    // or on a limit line of its chart): the alarm settings, after the click.
+    virtual void OpenAlarmSettings(int slot) = 0;
 };
 
 // The device views in the main frame's client area: one view alone or four
 // in a 2 x 2 grid, the grid's order (a left drag swaps two views), a double
-// click between the two modes, and the chart read-out cursor that a right
-// click or drag moves. It handles the window's mouse events itself.
+// click between the two modes, the chart read-out cursor that a right
+// click or drag moves, and a left click on a view's limits. It handles the
+// window's mouse events itself.
 //
 // Thread rules: GUI thread only.
 class ViewGrid
@@ -77,4 +81,5 @@ private:
     // went down; (-1, -1) when unset.
     wxPoint m_dragStart{-1, -1};
     wxPoint m_rightDownPos{-1, -1};
+    wxPoint m_leftDownPos{-1, -1};
 };

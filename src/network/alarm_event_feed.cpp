@@ -9,7 +9,8 @@ int CodeOf(AlarmKind kind)
     switch (kind)
     {
     case AlarmKind::Spo2Low: return MDC_PULS_OXIM_SAT_O2;
-    case AlarmKind::PulseHigh: return MDC_PULS_OXIM_PULS_RATE;
+    case AlarmKind::PulseHigh:
+    case AlarmKind::PulseLow: return MDC_PULS_OXIM_PULS_RATE;
     case AlarmKind::NoData:
     case AlarmKind::CheckProbe: break;
     }
@@ -22,6 +23,7 @@ int LimitOf(AlarmKind kind, const AlarmLimits& limits)
     {
     case AlarmKind::Spo2Low: return limits.spo2Low;
     case AlarmKind::PulseHigh: return limits.pulseHigh;
+    case AlarmKind::PulseLow: return limits.pulseLow;
     case AlarmKind::NoData:
     case AlarmKind::CheckProbe: break;
     }
@@ -45,6 +47,7 @@ const char* WireAlarmKind(AlarmKind kind)
     {
     case AlarmKind::Spo2Low: return "spo2-low";
     case AlarmKind::PulseHigh: return "pulse-high";
+    case AlarmKind::PulseLow: return "pulse-low";
     case AlarmKind::NoData: return "no-data";
     case AlarmKind::CheckProbe: return "check-probe";
     }

@@ -130,8 +130,8 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     L"File Name", // 10125
     L"Choose a file", // 10126
     L"All Supported Files", // 10127
-    L"Spo2 Review Files", // 10128
-    L"Spo2 Realtime Files", // 10129
+    L"SpO2 Review Files", // 10128
+    L"SpO2 Realtime Files", // 10129
     L"All Files", // 10130
     L"Desaturation Criteria Level (%)", // 10131
     L"Minimum Event Duration (sec)", // 10132
@@ -292,10 +292,10 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10287
     nullptr, // 10288
     nullptr, // 10289
-    L"Spo2 below", // 10290
-    L"Heartbeat above", // 10291
+    L"SpO2 below", // 10290
+    L"Pulse above", // 10291
     L"Take off the mask until ", // 10292
-    L"this alarm disappear !", // 10293
+    L"this alarm is gone !", // 10293
     L"Desaturation", // 10294
     L"Probe off", // 10295
     L"Alarm", // 10296
@@ -382,22 +382,22 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10377
     nullptr, // 10378
     nullptr, // 10379
-    nullptr, // 10380
-    nullptr, // 10381
-    nullptr, // 10382
-    nullptr, // 10383
-    nullptr, // 10384
-    nullptr, // 10385
-    nullptr, // 10386
-    nullptr, // 10387
-    nullptr, // 10388
-    nullptr, // 10389
-    nullptr, // 10390
-    nullptr, // 10391
-    nullptr, // 10392
-    nullptr, // 10393
-    nullptr, // 10394
-    nullptr, // 10395
+    L"SpO2 (%)", // 10380
+    L"Pulse (bpm)", // 10381
+    L"Pulse below", // 10382
+    L"Alarm settings", // 10383
+    L"Preset (sets the limits of every device)", // 10384
+    L"Defaults", // 10385
+    L"Hypoxic training", // 10386
+    L"Sleep / clinical", // 10387
+    L"Device", // 10388
+    L"SpO2 below (%)", // 10389
+    L"Pulse below (bpm, 0: off)", // 10390
+    L"Pulse above (bpm)", // 10391
+    L"Alarm delay (s)", // 10392
+    L"Alarm sound", // 10393
+    L"Volume (%)", // 10394
+    L"The low pulse limit must lie below the high one.", // 10395
     nullptr, // 10396
     nullptr, // 10397
     nullptr, // 10398

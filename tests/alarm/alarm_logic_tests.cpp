@@ -42,7 +42,8 @@ std::string ActiveText(const DeviceAlarms& alarms)
     return text;
 }
 
-// One call on a device: S start, F frame, E limits (70 % and 180 bpm),
+// One call on a device: S start, F frame, E limits (the defaults: 70 % and
+// 180 bpm, no low pulse), L limits of the sleep preset (88 %, 40..140 bpm),
 // T tick, X stop.
 struct DeviceStep
 {
@@ -98,6 +99,24 @@ TEST(DeviceAlarmsTest, ConditionsStartAndEndAtTheirTimes)
          {{0, 'S'}, {10, 'T'}, {11, 'X'}, {12, 'S'}, {13, 'F'}}, "", ""},
         {"nothing is watched before the port opens",
          {{0, 'F'}, {1, 'E', true, 60, 200}, {20, 'T'}}, "", ""},
+        {"the defaults hold no low pulse alarm",
+         {{0, 'S'}, {1, 'E', true, 97, 36}}, "", ""},
+        {"a low pulse with a valid reading, named with its value, ends above the limit",
+         {{0, 'S'}, {1, 'L', true, 95, 39}, {2, 'L', true, 95, 38}, {3, 'L', true, 95, 41}}, "",
+         "+pulse-low@1=39 -pulse-low@3=41"},
+        {"at the low limit itself no alarm",
+         {{0, 'S'}, {1, 'L', true, 95, 40}}, "", ""},
+        {"no low pulse alarm without a valid reading (probe off reports 0)",
+         {{0, 'S'}, {1, 'L', false, 0, 0}, {2, 'L', true, 95, 38}, {3, 'L', false, 0, 0}}, "",
+         "+pulse-low@2=38 -pulse-low@3=0"},
+        {"SpO2 and low pulse together, against the sleep limits",
+         {{0, 'S'}, {1, 'L', true, 87, 39}, {2, 'L', true, 87, 150}}, "spo2-low pulse-high",
+         "+spo2-low@1=87 +pulse-low@1=39 +pulse-high@2=150 -pulse-low@2=150"},
+        {"No data ends the low pulse alarm",
+         {{0, 'S'}, {1, 'F'}, {1, 'L', true, 95, 38}, {11, 'T'}}, "no-data",
+         "+pulse-low@1=38 -pulse-low@11 +no-data@11"},
+        {"the end of the session ends the low pulse alarm",
+         {{0, 'S'}, {1, 'L', true, 95, 38}, {2, 'X'}}, "", "+pulse-low@1=38 -pulse-low@2"},
     };
     for (const DeviceCase& c : cases)
     {
@@ -111,6 +130,9 @@ TEST(DeviceAlarmsTest, ConditionsStartAndEndAtTheirTimes)
             case 'S': alarms.Start(now); break;
             case 'F': alarms.OnFrame(now, s.valid); break;
             case 'E': alarms.EvaluateLimits(now, s.spo2, s.valid, s.pulse, AlarmLimits{}); break;
+            case 'L':
+                alarms.EvaluateLimits(now, s.spo2, s.valid, s.pulse, PresetLimits(AlarmPreset::SleepClinical));
+                break;
             case 'T': alarms.Tick(now); break;
             case 'X': alarms.Stop(now); break;
             }
@@ -221,6 +243,8 @@ public:
     explicit RecordingSound(std::vector<AlarmPriority>* played) : played(played) {}
     void Play(AlarmPriority p) override { played->push_back(p); }
     SoundServerState State() const override { return SoundServerState::Ready; }
+    void SetVolume(int percent) override { volume = percent; }
+    int volume = 0;
 
 private:
     std::vector<AlarmPriority>* played;
@@ -285,6 +309,8 @@ struct SettingsCase
     std::string fileText;
     int delay;
     bool sound;
+    int volume = ALARM_VOLUME_STANDARD;
+    AlarmPreset preset = AlarmPreset::Defaults;
 };
 
 TEST(AlarmSettingsTest, ValuesAndDefaults)
@@ -303,6 +329,11 @@ TEST(AlarmSettingsTest, ValuesAndDefaults)
         {"sound 2", "[Alarms]\nsound=2\n", 10, true},
         {"keys are case-sensitive", "[Alarms]\nDelay=5\nSOUND=0\n", 10, true},
         {"the first [Alarms] section counts", "[Alarms]\ndelay=5\n[Alarms]\ndelay=7\n", 5, true},
+        {"volume and preset", "[Alarms]\nvolume=40\npreset=sleep\n", 10, true, 40, AlarmPreset::SleepClinical},
+        {"the volume's range ends", "[Alarms]\nvolume=200\npreset=training\n", 10, true, 200,
+         AlarmPreset::HypoxicTraining},
+        {"volume out of range, unknown preset", "[Alarms]\nvolume=9\npreset=Sleep\n", 10, true},
+        {"volume too loud", "[Alarms]\nvolume=201\npreset=\n", 10, true},
     };
     TempDir dir;
     for (const SettingsCase& c : cases)
@@ -316,9 +347,114 @@ TEST(AlarmSettingsTest, ValuesAndDefaults)
             const AlarmSettings settings = ReadAlarmSettings(ini);
             EXPECT_EQ(settings.delaySeconds, c.delay);
             EXPECT_EQ(settings.sound, c.sound);
+            EXPECT_EQ(settings.volumePercent, c.volume);
+            EXPECT_EQ(settings.preset, c.preset);
             EXPECT_FALSE(ini.IsModified());
         }
         EXPECT_EQ(ReadFileBytes(path), before) << "reading changes nothing in the file";
     }
+}
+
+struct LimitsCase
+{
+    const char* what;
+    std::string fileText;
+    AlarmLimits device2;  // what slot index 1 reads
+};
+
+AlarmLimits Limits(int spo2Low, int pulseLow, int pulseHigh)
+{
+    AlarmLimits limits;
+    limits.spo2Low = spo2Low;
+    limits.pulseLow = pulseLow;
+    limits.pulseHigh = pulseHigh;
+    return limits;
+}
+
+TEST(AlarmSettingsTest, DeviceLimitsFallBackToThePresets)
+{
+    const LimitsCase cases[] = {
+        {"nothing stored: the built-in limits", "", Limits(70, 0, 180)},
+        {"the sleep preset without own limits", "[Alarms]\npreset=sleep\n", Limits(88, 40, 140)},
+        {"the training preset", "[Alarms]\npreset=training\n", Limits(70, 0, 180)},
+        {"own limits over the preset's",
+         "[Alarms]\npreset=sleep\ndevice2.spo2_low=92\ndevice2.pulse_low=0\ndevice2.pulse_high=120\n",
+         Limits(92, 0, 120)},
+        {"another device's limits are not these",
+         "[Alarms]\ndevice1.spo2_low=92\ndevice3.pulse_high=120\n", Limits(70, 0, 180)},
+        {"bad values keep the preset's",
+         "[Alarms]\npreset=sleep\ndevice2.spo2_low=0\ndevice2.pulse_low=x\ndevice2.pulse_high=255\n",
+         Limits(88, 40, 140)},
+        {"a low pulse no valid reading can pass is raised to one that can",
+         "[Alarms]\ndevice2.pulse_low=20\n", Limits(70, MIN_PULSE_LOW_LIMIT, 180)},
+    };
+    TempDir dir;
+    for (const LimitsCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.File("SpO2.ini");
+        ASSERT_TRUE(WriteFileBytes(path, Utf16FileBytes(c.fileText)));
+        CIniFile ini(path, false);
+        EXPECT_EQ(ReadDeviceLimits(ini, 1), c.device2);
+    }
+}
+
+TEST(AlarmSettingsTest, WrittenSettingsAndLimitsReadBackBesideUnknownKeys)
+{
+    TempDir dir;
+    const std::string path = dir.File("SpO2.ini");
+    ASSERT_TRUE(WriteFileBytes(path, Utf16FileBytes("[Alarms]\nnote=kept\n[Other]\nx=1\n")));
+    AlarmSettings settings;
+    settings.delaySeconds = 4;
+    settings.sound = false;
+    settings.volumePercent = 60;
+    settings.preset = AlarmPreset::HypoxicTraining;
+    {
+        CIniFile ini(path, false);
+        WriteAlarmSettings(ini, settings);
+        for (int device = 0; device < 4; ++device)
+            WriteDeviceLimits(ini, device, Limits(80 + device, device == 3 ? 0 : 45, 150 + device));
+    }
+    CIniFile ini(path, false);
+    const AlarmSettings read = ReadAlarmSettings(ini);
+    EXPECT_EQ(read.delaySeconds, 4);
+    EXPECT_FALSE(read.sound);
+    EXPECT_EQ(read.volumePercent, 60);
+    EXPECT_EQ(read.preset, AlarmPreset::HypoxicTraining);
+    for (int device = 0; device < 4; ++device)
+        EXPECT_EQ(ReadDeviceLimits(ini, device), Limits(80 + device, device == 3 ? 0 : 45, 150 + device));
+    wxString text;
+    EXPECT_TRUE(ini.GetString("Alarms", "note", text));
+    EXPECT_EQ(text, "kept");
+    EXPECT_TRUE(ini.GetString("Other", "x", text));
+}
+
+TEST(AlarmCenterTest, NewSettingsTakeEffectAtOnce)
+{
+    ManualAlarmClock clock;
+    std::vector<AlarmPriority> played;
+    auto sound = std::make_unique<RecordingSound>(&played);
+    RecordingSound* output = sound.get();
+    AlarmSettings settings;
+    settings.delaySeconds = 10;
+    settings.volumePercent = 50;
+    AlarmCenter center(1, clock, settings, std::move(sound));
+    EXPECT_EQ(output->volume, 50);
+    DeviceAlarms device(0);
+    center.Watch(0, &device);
+    device.Start(clock.Now());
+    device.EvaluateLimits(clock.Now(), 60, true, 80, AlarmLimits{});
+    clock.Set(3);
+    center.Update();
+    EXPECT_EQ(center.Sounding(), AlarmPriority::None) << "sounded before its delay";
+
+    settings.delaySeconds = 2;
+    settings.volumePercent = 150;
+    center.ChangeSettings(settings);
+    EXPECT_EQ(center.Sounding(), AlarmPriority::Medium) << "the shorter delay had passed already";
+    EXPECT_EQ(output->volume, 150);
+    settings.sound = false;
+    center.ChangeSettings(settings);
+    EXPECT_EQ(center.Sounding(), AlarmPriority::None);
 }
 } // namespace

@@ -100,4 +100,27 @@ TEST(AlarmToneTest, SilenceAndChangesOfPriority)
     generator.SetPriority(AlarmPriority::Low);
     EXPECT_TRUE(FindPulses(Generate(generator, 3), RATE).empty()) << "still in the interval";
 }
+
+TEST(AlarmToneTest, VolumeScalesThePeaks)
+{
+    struct VolumeCase
+    {
+        int percent;
+        double peakLevel;  // of full scale
+    };
+    const VolumeCase cases[] = {{100, ALARM_PEAK_LEVEL}, {50, ALARM_PEAK_LEVEL / 2}, {200, ALARM_PEAK_LEVEL * 2},
+                                {5, ALARM_PEAK_LEVEL * ALARM_VOLUME_MIN / 100}, {900, ALARM_PEAK_LEVEL * 2}};
+    for (const VolumeCase& c : cases)
+    {
+        SCOPED_TRACE(c.percent);
+        AlarmToneGenerator generator(RATE);
+        generator.SetVolume(c.percent);
+        generator.SetPriority(AlarmPriority::Medium);
+        const std::vector<int16_t> samples = Generate(generator, 1);
+        int peak = 0;
+        for (int16_t s : samples)
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_NEAR(peak, 32767 * c.peakLevel, 200);
+    }
+}
 } // namespace

@@ -53,25 +53,33 @@ TEST(AlarmLines, ListTheConditionsTheyAreToldWithTheirLimits)
     {
         const char* what;
         std::vector<AlarmKind> conditions;
+        bool maskAdvice;  // the training preset
         std::vector<wxString> lines;
     };
     const wxString head = "Warning   < 1 > ";
     const wxString mask1 = "Take off the mask until ";
-    const wxString mask2 = "this alarm disappear !";
+    const wxString mask2 = "this alarm is gone !";
     const Case cases[] = {
-        {"none: the header alone", {}, {head}},
-        {"SpO2 low, naming its limit", {K::Spo2Low}, {head, "Spo2 below 85 !", mask1, mask2}},
-        {"both: SpO2 first", {K::PulseHigh, K::Spo2Low},
-         {head, "Spo2 below 85 !", "Heartbeat above 150 !", mask1, mask2}},
-        {"pulse high with Check probe below it", {K::PulseHigh, K::CheckProbe},
-         {head, "Heartbeat above 150 !", mask1, mask2, "Check probe"}},
-        {"both technical", {K::NoData, K::CheckProbe}, {head, "No data", "Check probe"}},
-        {"everything: five lines at most", {K::Spo2Low, K::PulseHigh, K::NoData},
-         {head, "Spo2 below 85 !", "Heartbeat above 150 !", mask1, mask2}},
+        {"none: the header alone", {}, true, {head}},
+        {"SpO2 low, naming its limit", {K::Spo2Low}, true, {head, "SpO2 below 85 !", mask1, mask2}},
+        {"without the training preset no mask", {K::Spo2Low}, false, {head, "SpO2 below 85 !"}},
+        {"both: SpO2 first", {K::PulseHigh, K::Spo2Low}, true,
+         {head, "SpO2 below 85 !", "Pulse above 150 !", mask1, mask2}},
+        {"pulse high with Check probe below it", {K::PulseHigh, K::CheckProbe}, true,
+         {head, "Pulse above 150 !", mask1, mask2, "Check probe"}},
+        {"pulse low, naming its limit", {K::PulseLow}, false, {head, "Pulse below 45 !"}},
+        {"SpO2 and pulse low", {K::PulseLow, K::Spo2Low}, true,
+         {head, "SpO2 below 85 !", "Pulse below 45 !", mask1, mask2}},
+        {"pulse low with Check probe", {K::PulseLow, K::CheckProbe}, false,
+         {head, "Pulse below 45 !", "Check probe"}},
+        {"both technical", {K::NoData, K::CheckProbe}, true, {head, "No data", "Check probe"}},
+        {"everything: five lines at most", {K::Spo2Low, K::PulseHigh, K::NoData}, true,
+         {head, "SpO2 below 85 !", "Pulse above 150 !", mask1, mask2}},
     };
     AlarmLimits limits;
     limits.SetSpo2Low(85);
     limits.SetPulseHigh(150);
+    limits.SetPulseLow(45);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -79,6 +87,7 @@ TEST(AlarmLines, ListTheConditionsTheyAreToldWithTheirLimits)
         for (AlarmKind k : c.conditions)
             conditions.active[static_cast<int>(k)] = true;
         CAlarmLines lines(head);
+        lines.SetMaskAdvice(c.maskAdvice);
         lines.Show(conditions, limits);
         ASSERT_EQ(lines.Count(), static_cast<int>(c.lines.size()));
         for (int i = 0; i < lines.Count(); ++i)
@@ -99,6 +108,7 @@ TEST(AlarmLines, ComeInTheChosenLanguage)
     AlarmConditions conditions;
     conditions.active[static_cast<int>(AlarmKind::Spo2Low)] = true;
     CAlarmLines lines("Warnung");
+    lines.SetMaskAdvice(true);
     lines.Show(conditions, AlarmLimits{});
     table = before;
     ASSERT_EQ(lines.Count(), 4);

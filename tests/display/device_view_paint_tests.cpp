@@ -4,10 +4,14 @@
 
 #include <wx/dcclient.h>
 #include <wx/frame.h>
+#include <wx/arrstr.h>
 #include <wx/region.h>
 
 #include "device_view_fixture.h"
 #include "display/classic_dc.h"
+#include "display/oximetry_chart.h"
+#include "settings/language_file.h"
+#include "settings/ui_texts.h"
 #include "test_support.h"
 
 // What the view draws: its canvas, the alarm box's pixels, and how finished
@@ -63,10 +67,140 @@ TEST(DeviceView, MarkerLinesStartAtTheAlarmLimits)
     EXPECT_EQ(chart.GetData().Marker(1), view->GetAlarmLimits().pulseHigh);
 }
 
+// The limits in use stand in small type under the numbers' labels, and
+// change there (only there) with the limits; the live SpO2 axis reaches
+// down to 50, so the 70 % line stands clear of its bottom edge, and a low
+// pulse limit has a line of its own.
+TEST(DeviceView, LimitsStandUnderTheLabelsAndHaveTheirLines)
+{
+    auto view = MakeView(wxRect(0, 0, 400, 300));
+    EXPECT_EQ(view->GetSpo2LimitText(), "< 70");
+    EXPECT_EQ(view->GetPulseLimitText(), "> 180");
+    ElementCanvas before(400, 300);
+    view->Paint(*before.DC(), true, true);
+
+    AlarmLimits sleep;
+    sleep.SetSpo2Low(88);
+    sleep.SetPulseLow(40);
+    sleep.SetPulseHigh(140);
+    view->SetAlarmLimits(sleep);
+    EXPECT_EQ(view->GetSpo2LimitText(), "< 88");
+    EXPECT_EQ(view->GetPulseLimitText(), wxString(L"40\u2013140"));
+    ElementCanvas after(400, 300);
+    view->Paint(*after.DC(), true, true);
+    const wxImage a = before.Snapshot();
+    const wxImage b = after.Snapshot();
+    for (DeviceViewElement e : {VIEW_SPO2, VIEW_PULSE})
+    {
+        SCOPED_TRACE(e);
+        const wxRect box = view->GetElementRect(e);
+        const wxRect band(box.x, box.y, box.width, box.height / 3);
+        int bandChanged = 0, valueChanged = 0;
+        for (int y = box.y; y < box.GetBottom(); ++y)
+            for (int x = box.x; x < box.GetRight(); ++x)
+                if (PixelAt(a, x, y) != PixelAt(b, x, y))
+                    ++(band.Contains(x, y) ? bandChanged : valueChanged);
+        EXPECT_GT(bandChanged, 10) << "the new limits are not seen under the label";
+        EXPECT_EQ(valueChanged, 0) << "the limits run into the value";
+    }
+
+    const CTrendData& data = view->GetTrendChart()->GetData();
+    EXPECT_EQ(data.Series(0).AxisMin(), LIVE_SPO2_AXIS_MIN);
+    const PlotArea& area = data.Area();
+    EXPECT_LT(AxisY(area, DEFAULT_SPO2_LIMIT, LIVE_SPO2_AXIS_MIN, 100), area.bottom - 20)
+        << "the 70 % line sits on the axis' bottom edge";
+    const Rgb pulse{PULSE_COLOUR.Red(), PULSE_COLOUR.Green(), PULSE_COLOUR.Blue()};
+    const int y40 = AxisY(data.SeriesArea(1), 40, 30, 255);
+    int dashes = 0;
+    for (int x = area.left + 1; x < area.right; ++x)
+        dashes += PixelAt(b, x, y40) == pulse;
+    EXPECT_GT(dashes, (area.right - area.left) / 3) << "no line at the low pulse limit";
+}
+
+TEST(DeviceView, AClickOnTheLimitsIsToldApart)
+{
+    const wxPoint origin(100, 50);
+    auto view = MakeView(wxRect(origin, wxSize(400, 300)));
+    AlarmLimits limits;
+    limits.SetPulseLow(40);
+    view->SetAlarmLimits(limits);
+    const CTrendData& data = view->GetTrendChart()->GetData();
+    const PlotArea& area = data.Area();
+    const int middleX = (area.left + area.right) / 2;
+    const wxRect spo2 = view->GetElementRect(VIEW_SPO2);
+    const wxRect pulse = view->GetElementRect(VIEW_PULSE);
+    struct Case
+    {
+        const char* what;
+        wxPoint p;  // view coordinates
+        bool onLimits;
+    };
+    const Case cases[] = {
+        {"under the SpO2 label", spo2.GetPosition() + wxPoint(10, spo2.height / 6), true},
+        {"under the pulse label", pulse.GetPosition() + wxPoint(10, pulse.height / 6), true},
+        {"on the SpO2 value", spo2.GetPosition() + wxPoint(spo2.width / 2, spo2.height * 2 / 3), false},
+        {"on the 70 % line", wxPoint(middleX, AxisY(area, 70, LIVE_SPO2_AXIS_MIN, 100) + 2), true},
+        {"on the 180 bpm line", wxPoint(middleX, AxisY(area, 180, 30, 255) - 3), true},
+        {"on the 40 bpm line", wxPoint(middleX, AxisY(area, 40, 30, 255)), true},
+        {"in the plot between the lines", wxPoint(middleX, AxisY(area, 85, LIVE_SPO2_AXIS_MIN, 100)), false},
+        {"on the SpO2 axis, the quick way", wxPoint(area.left - 5, AxisY(area, 70, LIVE_SPO2_AXIS_MIN, 100)), false},
+        {"on the wave", wxPoint(100, 250), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(view->IsOnLimits(origin + c.p), c.onLimits);
+    }
+}
+
+// With the shipped German language file the alarm box and the numbers'
+// labels carry no English word ("Alarm" is German as well).
+TEST(DeviceView, GermanAlarmBoxAndLabelsHoldNoEnglishWord)
+{
+    UiTextTable& table = LanguageTable();
+    const UiTextTable saved = table;
+    ASSERT_EQ(ReadLanguageFile(BuiltProgramDir() + "/Locale/Deutsch.lng", table), LanguageFileResult::Read);
+    auto view = MakeView(wxRect(0, 0, 400, 300));
+    view->SetMaskAdvice(true);
+    AlarmLimits limits;
+    limits.SetPulseLow(40);
+    view->SetAlarmLimits(limits);
+    std::vector<wxString> shown = {view->GetSpo2Label(), view->GetPulseLabel()};
+    using K = AlarmKind;
+    for (const std::vector<K>& kinds : std::vector<std::vector<K>>{{K::Spo2Low, K::PulseHigh},
+                                                                   {K::PulseLow, K::CheckProbe},
+                                                                   {K::NoData}})
+    {
+        AlarmConditions conditions;
+        for (K k : kinds)
+            conditions.active[static_cast<int>(k)] = true;
+        view->SetAlarmConditions(conditions);
+        const CAlarmLines& lines = view->GetAlarmLines();
+        for (int i = 0; i < lines.Count(); ++i)
+            shown.push_back(lines.Line(i));
+    }
+    table = saved;
+
+    const wxString english[] = {"Warning", "below", "above", "Pulse", "PULSE", "Heartbeat", "Take", "off", "mask",
+                                "until", "this", "is", "gone", "No", "data", "Check", "probe", "bpm"};
+    EXPECT_GE(shown.size(), 9u);
+    for (const wxString& text : shown)
+    {
+        SCOPED_TRACE(text.ToStdString());
+        wxString words = text;
+        for (const char* mark : {"(", ")", "!", "<", ">", ","})
+            words.Replace(mark, " ");
+        for (const wxString& word : wxSplit(words, ' '))
+            for (const wxString& e : english)
+                EXPECT_FALSE(word.IsSameAs(e, false)) << "English: " << word;
+    }
+}
+
 TEST(DeviceView, AlarmBoxLetsTheChartShowThrough)
 {
     Device device;
     auto view = MakeView(wxRect(0, 0, 400, 300));
+    view->SetMaskAdvice(true);
     // Pulse curve through the box's middle, in yellow, then a grey gap, then
     // yellow again; the last record alarms on the SpO2.
     for (int i = 0; i < 400; ++i)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "device_view_fixture.h"
+#include "display/oximetry_chart.h"
 
 // What the view keeps of the records: layout, numbers, alarm lines, limits,
 // the chart's data and a reset.
@@ -61,7 +62,7 @@ TEST(DeviceView, NumbersShowTheMeasuredValuesAndPlaceholdersForNoReading)
         EXPECT_TRUE(view->HasAlarm());
         EXPECT_EQ(view->GetTrendChart()->GetData().Series(0).Shown(
                       view->GetTrendChart()->GetData().Series(0).ShownCount() - 1),
-                  70) << "the chart draws 60 at the bottom of its axis";
+                  60) << "the chart draws 60 where it is, above the live axis' bottom at 50";
     }
 
     struct Case
@@ -99,10 +100,10 @@ TEST(DeviceView, NumbersShowTheMeasuredValuesAndPlaceholdersForNoReading)
 TEST(DeviceView, AlarmLinesFollowEachStoredRecord)
 {
     const wxString header = "Warning   < 1 > ";
-    const wxString spo2Line = "Spo2 below 70 !";
-    const wxString pulseLine = "Heartbeat above 180 !";
+    const wxString spo2Line = "SpO2 below 70 !";
+    const wxString pulseLine = "Pulse above 180 !";
     const wxString mask1 = "Take off the mask until ";
-    const wxString mask2 = "this alarm disappear !";
+    const wxString mask2 = "this alarm is gone !";
     struct Case
     {
         const char* what;
@@ -130,6 +131,8 @@ TEST(DeviceView, AlarmLinesFollowEachStoredRecord)
 
     Device device;
     auto view = MakeView(wxRect(0, 0, 400, 300));
+    // The training preset's box, with the lines asking to take off the mask.
+    view->SetMaskAdvice(true);
     device.Store(Reading{98, 70});
     for (const Case& c : cases)
     {
@@ -170,7 +173,7 @@ TEST(DeviceView, AxisHitsPickLevelsAndTheMarkersShowTheToldLimits)
     const wxPoint origin(400, 280);
     auto view = MakeView(wxRect(origin, wxSize(400, 450)));
     const PlotArea area = view->GetTrendChart()->GetData().Area();
-    const int y90 = YPicking(area, 90, 70, 100);
+    const int y90 = YPicking(area, 90, LIVE_SPO2_AXIS_MIN, 100);
     const int y120 = YPicking(area, 120, 30, 255);
     ASSERT_NE(y90, -1);
     ASSERT_NE(y120, -1);
@@ -303,7 +306,7 @@ TEST(DeviceView, ResetStartsAFreshSessionAndKeepsTheLimits)
     auto view = MakeView(wxRect(0, 0, 400, 300));
     const PlotArea area = view->GetTrendChart()->GetData().Area();
     AlarmLimits limits;
-    const ChartHit hit = view->HandleChartPoint(wxPoint(area.left - 5, YPicking(area, 90, 70, 100)));
+    const ChartHit hit = view->HandleChartPoint(wxPoint(area.left - 5, YPicking(area, 90, LIVE_SPO2_AXIS_MIN, 100)));
     ASSERT_EQ(hit.value, 90);
     ApplyHit(*view, limits, hit);
     view->LoadTrend(FormatSecondsLabel, 60, 10, device.ring, true, 0);
@@ -336,6 +339,6 @@ TEST(DeviceView, ResetStartsAFreshSessionAndKeepsTheLimits)
     EXPECT_FALSE(view->HasAlarm());
     device.Store(Reading{89, 70});
     device.Show(*view);
-    ASSERT_EQ(view->GetAlarmLines().Count(), 4);
-    EXPECT_EQ(view->GetAlarmLines().Line(1), "Spo2 below 90 !");
+    ASSERT_EQ(view->GetAlarmLines().Count(), 2) << "no mask lines without the training preset";
+    EXPECT_EQ(view->GetAlarmLines().Line(1), "SpO2 below 90 !");
 }

@@ -89,6 +89,39 @@ TEST_F(TechnicalAlarms, ProbeOffSpellShowsCheckProbe)
 
 namespace
 {
+// A settings file as the alarm settings dialog leaves it: the sleep preset,
+// with device 1's low pulse limit raised to 45.
+class KeptAlarmSettings : public MonitorUser
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteFileBytes(sandbox.Path("SpO2.ini"),
+                                   "[General]\nlanguage=English.lng\n[Alarms]\npreset=sleep\ndevice1.pulse_low=45\n" +
+                                       std::string(WINDOW_800_600_SETTINGS)));
+        ASSERT_TRUE(OpenMonitorAt({0, 0}));
+    }
+};
+} // namespace
+
+// The kept limits are in force from the start: SpO2 85 and pulse 42, which
+// the built-in limits let pass, raise both alarms, and the box names the
+// kept limits without the training preset's mask sentence.
+TEST_F(KeptAlarmSettings, KeptLimitsAreInForceFromTheStart)
+{
+    ASSERT_TRUE(Plug(2, {"--spo2", "85", "--pulse", "42"}));
+    EXPECT_TRUE(WaitForScreen(
+        [](const MonitorScreen& s) {
+            return FirstAlarmLineIs(s, 0, "SpO2 below 88 !") &&
+                   std::abs(s.AlarmLineWidth(0, 2) - TextWidth("Pulse below 45 !")) <= 4 &&
+                   s.AlarmLineWidth(0, 3) == 0;
+        },
+        12000))
+        << "the box does not list the kept limits alone";
+}
+
+namespace
+{
 double Ms(size_t samples)
 {
     return samples * 1000.0 / PrivateSoundServer::RECORD_RATE;
