@@ -1,5 +1,7 @@
 #include "alarm/alarm_center.h"
 
+#include <algorithm>
+
 AlarmCenter::AlarmCenter(int deviceCount, const AlarmClock& clock, const AlarmSettings& settings,
                          std::unique_ptr<AlarmSoundOutput> sound)
     : clock(clock), devices(static_cast<size_t>(deviceCount), nullptr), audio(settings), sound(std::move(sound))
@@ -46,4 +48,22 @@ SoundServerState AlarmCenter::SoundState() const
     if (!audio.Settings().sound || !sound)
         return SoundServerState::Ready;
     return sound->State();
+}
+
+AlarmPriority AlarmCenter::DevicePriority(int n) const
+{
+    if (!IsDevice(n) || !devices[n])
+        return AlarmPriority::None;
+    // Asked many times a second for the flashing: no allocation.
+    struct Highest
+    {
+        int highBelow;
+        AlarmPriority priority;
+        void push_back(const ActiveAlarm& a)
+        {
+            priority = std::max(priority, ConditionPriority(a.kind, a.depth, highBelow));
+        }
+    } highest{audio.Settings().spo2HighBelow, AlarmPriority::None};
+    devices[n]->AppendActive(highest);
+    return highest.priority;
 }

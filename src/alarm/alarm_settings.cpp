@@ -33,5 +33,8 @@ AlarmSettings ReadAlarmSettings(const CIniFile& ini)
         settings.delaySeconds = value;
     if (ini.GetString("Alarms", "sound", text) && (text == "0" || text == "1"))
         settings.sound = text == "1";
+    if (ini.GetString("Alarms", "high_below", text) && ParseSmallNumber(text, &value) && value >= 1 &&
+        value <= ALARM_HIGH_BELOW_MAX)
+        settings.spo2HighBelow = value;
     return settings;
 }

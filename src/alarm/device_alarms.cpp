@@ -16,6 +16,7 @@ void DeviceAlarms::Set(AlarmKind kind, bool on, const AlarmInstant& now, int val
     if (c.active == on)
         return;
     c.active = on;
+    c.depth = 0;
     if (on)
     {
         c.occurrence = ++occurrences;
@@ -55,9 +56,16 @@ void DeviceAlarms::EvaluateLimits(const AlarmInstant& now, int spo2, bool validR
 {
     if (!running || IsActive(AlarmKind::NoData))
         return;
-    Set(AlarmKind::Spo2Low, validReading && spo2 < limits.spo2Low, now, spo2);
+    SetJudged(AlarmKind::Spo2Low, validReading ? limits.spo2Low - spo2 : 0, now, spo2);
     // The pulse test does not wait for a valid reading.
-    Set(AlarmKind::PulseHigh, pulse > limits.pulseHigh, now, pulse);
+    SetJudged(AlarmKind::PulseHigh, pulse - limits.pulseHigh, now, pulse);
+}
+
+void DeviceAlarms::SetJudged(AlarmKind kind, int depth, const AlarmInstant& now, int value)
+{
+    const bool on = depth > 0;
+    Set(kind, on, now, value);
+    conditions[Index(kind)].depth = on ? depth : 0;
 }
 
 void DeviceAlarms::Tick(const AlarmInstant& now)

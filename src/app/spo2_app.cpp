@@ -22,6 +22,7 @@
 #include "settings/program_dir.h"
 #include "settings/language_file.h"
 #include "settings/ui_texts.h"
+#include "settings/window_settings.h"
 
 namespace
 {
@@ -101,6 +102,7 @@ bool SPO2FrmApp::OnInit()
     const AlarmSettings alarmSettings = ReadAlarmSettings(*GetIniFile());
     frame->UseAlarms(std::make_unique<AlarmCenter>(SLOT_COUNT, MachineAlarmClock(), alarmSettings,
                                                    alarmSettings.sound ? MakeAlarmSoundOutput() : nullptr));
+    frame->SetLargeNumbers(ReadLargeNumbers(*GetIniFile()));
     SetTopWindow(frame);
     PlaceMainWindow(*frame, *GetIniFile());
     frame->Show(true);

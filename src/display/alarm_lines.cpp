@@ -33,6 +33,7 @@ void CAlarmLines::Append(const wxString& line)
 void CAlarmLines::Show(const AlarmConditions& conditions, const AlarmLimits& limits)
 {
     count = 1;
+    adviceFirst = ALARM_LINES_MAX;
     const bool spo2 = conditions.Has(AlarmKind::Spo2Low);
     const bool pulse = conditions.Has(AlarmKind::PulseHigh);
     if (spo2)
@@ -41,6 +42,7 @@ void CAlarmLines::Show(const AlarmConditions& conditions, const AlarmLimits& lim
         Append(LimitLine(TEXT_PULSE_ABOVE, limits.pulseHigh));
     if (spo2 || pulse)
     {
+        adviceFirst = count;
         Append(LangText(TEXT_TAKE_OFF_MASK));
         Append(LangText(TEXT_UNTIL_ALARM_GONE));
     }
@@ -53,6 +55,7 @@ void CAlarmLines::Show(const AlarmConditions& conditions, const AlarmLimits& lim
 void CAlarmLines::Clear()
 {
     count = 1;
+    adviceFirst = ALARM_LINES_MAX;
 }
 
 void SeeThroughBlend(unsigned char* picture, const unsigned char* andPass,

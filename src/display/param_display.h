@@ -6,8 +6,10 @@
 #include "display/string_display.h"
 
 // A framed box with a bold label at the top left ("SPO2 (%)") and a value
-// text ("97") centred in its lower three quarters. colour is the colour of
-// the label and the value. Without a value the placeholder ("--") is shown.
+// text ("97") centred in its lower three quarters, as large as it fits
+// there (see CStringDisplay). colour is the colour of the label and the
+// value. Without a value the placeholder ("--") is shown. An alarm signal
+// may draw the box in other colours for a while (SetSignalColours).
 class CParamDisplay : public CDisplayOf<wxString>
 {
 public:
@@ -23,6 +25,9 @@ public:
     void Reset() override;
 
     const wxString& GetValue() const { return value; }
+    // Background and text colours from the next Redraw on; an invalid
+    // background: the box's own colours again.
+    void SetSignalColours(const wxColour& background, const wxColour& text);
 
 private:
     void DrawLabel(wxDC* dc);
@@ -31,4 +36,6 @@ private:
     wxString placeholder;
     wxString value;
     CStringDisplay* valueText;
+    wxColour signalBackground;
+    wxColour signalText;
 };

@@ -17,4 +17,10 @@ struct DeviceSlot
     std::unique_ptr<CDeviceDisplay> view;
     wxString infoLabel;
     int trendSeconds = 600;
+    // The alarm priority the device button shows.
+    AlarmPriority shownPriority = AlarmPriority::None;
 };
+
+// The caption of slot index's view: " < 2 > ", or with the name the
+// session was given "2 · Anna", so the people watching see whose it is.
+wxString SlotCaption(int index, const wxString& name);

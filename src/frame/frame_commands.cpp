@@ -39,7 +39,7 @@ void SPO2Frm::UpdateDeviceButton(int n)
     const DeviceButtonLook look = monitor->State(n) == SlotState::LiveAlarm ? DeviceButtonLook::Alarm
                                   : monitor->IsLive(n)                      ? DeviceButtonLook::Live
                                                                             : DeviceButtonLook::Idle;
-    bar->ShowDevice(n, look, n == selectedDevice);
+    bar->ShowDevice(n, look, n == selectedDevice, alarms ? alarms->DevicePriority(n) : AlarmPriority::None);
 }
 
 void SPO2Frm::UpdateCommandBar()

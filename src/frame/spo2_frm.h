@@ -123,6 +123,8 @@ public:
     void TakePersonInfo(int n, const NewPersonDlg& dlg);
     // The slot's session header as the ring stands now.
     void RefreshSessionHeader(int n);
+    // The view's caption names the slot and its session's patient.
+    void ShowCaption(int n);
 
     DeviceSlot& Slot(int n) { return *slots[n]; }
     const DeviceSlot& Slot(int n) const { return *slots[n]; }
@@ -138,6 +140,17 @@ public:
     // signs of the pause and of a missing sound server.
     void ToggleAudioPause() override;
     void UpdateAudioControls();
+    // The views' frames and numbers and the device buttons show the
+    // priority of each slot's alarm, flashing by the alarm center's clock;
+    // a timer calls this often enough for the fastest flashing.
+    void ShowAlarmSignals();
+
+    // The layout of every view (frame/view_options.cpp): the usual one or
+    // large numbers. Toggling (the bar's button, Ctrl+L) keeps the choice
+    // in the settings file.
+    void SetLargeNumbers(bool on);
+    bool IsLargeNumbers() const { return largeNumbers; }
+    void ToggleLargeNumbers() override;
 
 private:
     void ChooseLanguage() override;
@@ -156,6 +169,7 @@ private:
     void OnEraseBackground(wxEraseEvent& event);
 
     FrameSetup setup;
+    bool largeNumbers = false;
     std::array<std::unique_ptr<DeviceSlot>, SLOT_COUNT> slots;
     std::array<std::unique_ptr<DeviceSession>, SLOT_COUNT> sessions;
     int selectedDevice = 0;
@@ -172,8 +186,10 @@ private:
     // Lets the alarms' time run (technical alarms, the pause), keeps the
     // bar's audio signs current and says when a journal stopped working.
     wxTimer alarmTimer;
+    wxTimer flashTimer;
     // The view and the device button show what the slot's alarms found.
     void ShowAlarms(int n);
+    void ShowAlarmSignal(int n);
     void ShowJournalFailures();
     void OnAlarmTimer(wxTimerEvent& event);
     // While a session dialog (a save question, "More Info") is on screen
