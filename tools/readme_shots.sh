@@ -6,6 +6,8 @@
 #   docs/save-question.png  the first unplugged: its save question, with the
 #                        second's alarm box repeated beside it
 #   docs/demo.png        the demo (tools/demo.sh) with its three devices
+#   docs/large-numbers.png  the demo again in the large-numbers layout, device
+#                        2 in a flashing SpO2 alarm, device 3 with "Check probe"
 #   docs/central.png     the central station of tools/demo_central.sh
 # Each is taken once the trend charts hold about fifty seconds, with device 1
 # showing the one-minute trend, and with a sound server of the script's own
@@ -57,9 +59,12 @@ export PULSE_SERVER=unix:$work/pulse/native
 mkdir "$work/home"
 export HOME=$work/home
 
+# new_settings [LARGE]: English chosen; with LARGE the large-numbers layout.
 new_settings() {
   rm -rf "$prog/SpO2.ini" "$prog/Data"
-  { printf '\xff\xfe'; printf '\r\n[General]\r\nlanguage=English.lng\r\n\r\n' | iconv -t UTF-16LE; } >"$prog/SpO2.ini"
+  local window=''
+  [ -n "${1:-}" ] && window='[Window]\r\nlarge_numbers=1\r\n\r\n'
+  { printf '\xff\xfe'; printf "\r\n[General]\r\nlanguage=English.lng\r\n\r\n$window" | iconv -t UTF-16LE; } >"$prog/SpO2.ini"
 }
 
 # Waits for the main window, sets device 1 to the one-minute trend (the
@@ -122,6 +127,14 @@ new_settings
 "$tools/demo.sh" "$prog" >/dev/null &
 pids+=($!)
 shoot demo.png 50
+kill "${pids[1]}"
+wait "${pids[1]}" 2>/dev/null || true
+pids=("${pids[0]}")
+
+new_settings large
+"$tools/demo.sh" "$prog" >/dev/null &
+pids+=($!)
+shoot large-numbers.png 50
 kill "${pids[1]}"
 wait "${pids[1]}" 2>/dev/null || true
 pids=("${pids[0]}")

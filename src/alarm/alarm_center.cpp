@@ -124,3 +124,21 @@ SoundServerState AlarmCenter::SoundState() const
         return SoundServerState::Ready;
     return sound->State();
 }
+
+AlarmPriority AlarmCenter::DevicePriority(int n) const
+{
+    if (!IsDevice(n) || !devices[n])
+        return AlarmPriority::None;
+    // Asked many times a second for the flashing: no allocation.
+    struct Highest
+    {
+        int highBelow;
+        AlarmPriority priority;
+        void push_back(const ActiveAlarm& a)
+        {
+            priority = std::max(priority, ConditionPriority(a.kind, a.depth, highBelow));
+        }
+    } highest{audio.Settings().spo2HighBelow, AlarmPriority::None};
+    devices[n]->AppendActive(highest);
+    return highest.priority;
+}

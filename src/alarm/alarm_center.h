@@ -52,6 +52,9 @@ public:
     int AudioPauseSecondsLeft() const { return audio.PauseSecondsLeft(clock.Now().tick); }
 
     int DeviceCount() const { return static_cast<int>(devices.size()); }
+    // The highest priority of the conditions of device n that hold now, as
+    // its view and button show it: at once, without the delay of the sound.
+    AlarmPriority DevicePriority(int n) const;
     // What sounds now (None also while sound is off or paused).
     AlarmPriority Sounding() const { return sounding; }
     // Unavailable when sound is wanted but no sound server could be reached;

@@ -59,6 +59,7 @@ AlarmSettings ReadAlarmSettings(const CIniFile& ini)
     AlarmSettings settings;
     ReadNumber(ini, "delay", 0, ALARM_DELAY_MAX, &settings.delaySeconds);
     ReadNumber(ini, "volume", ALARM_VOLUME_MIN, ALARM_VOLUME_MAX, &settings.volumePercent);
+    ReadNumber(ini, "high_below", 1, ALARM_HIGH_BELOW_MAX, &settings.spo2HighBelow);
     wxString text;
     if (ini.GetString(SECTION, "sound", text) && (text == "0" || text == "1"))
         settings.sound = text == "1";

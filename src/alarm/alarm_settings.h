@@ -33,6 +33,8 @@ constexpr int ALARM_VOLUME_STANDARD = 100;
 //   delay=10      seconds a physiological condition must hold before it sounds, 0..60
 //   sound=1       1: alarms sound; 0: they are shown only
 //   volume=100    per cent of the standard level, 10..200
+//   high_below=10 an SpO2 alarm is of high priority while the reading lies
+//                 this many points or more below its limit, 1..100
 //   preset=defaults   or training, sleep
 //   device1.spo2_low=70, device1.pulse_low=0, device1.pulse_high=180
 //                 the limits of device slot 1 (likewise 2 to 4): SpO2 1..100,
@@ -46,7 +48,10 @@ struct AlarmSettings
     bool sound = true;
     int volumePercent = ALARM_VOLUME_STANDARD;
     AlarmPreset preset = AlarmPreset::Defaults;
+    int spo2HighBelow = 10;
 };
+
+constexpr int ALARM_HIGH_BELOW_MAX = 100;
 
 AlarmSettings ReadAlarmSettings(const CIniFile& ini);
 void WriteAlarmSettings(CIniFile& ini, const AlarmSettings& settings);

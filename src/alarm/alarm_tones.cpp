@@ -7,6 +7,7 @@ namespace
 {
 const AlarmPattern MEDIUM_PATTERN{523.25, 3, 200, 150, 5000};
 const AlarmPattern LOW_PATTERN{392.0, 2, 200, 150, 16000};
+const AlarmPattern HIGH_PATTERN{659.25, 5, 200, 150, 3000};
 
 // Relative levels of the fundamental and its harmonics 2..5.
 constexpr double HARMONIC_LEVELS[] = {1.0, 0.6, 0.45, 0.35, 0.25};
@@ -33,6 +34,8 @@ double HarmonicsPeak()
 
 const AlarmPattern& AlarmPatternOf(AlarmPriority priority)
 {
+    if (priority == AlarmPriority::High)
+        return HIGH_PATTERN;
     return priority == AlarmPriority::Medium ? MEDIUM_PATTERN : LOW_PATTERN;
 }
 

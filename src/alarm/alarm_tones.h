@@ -11,6 +11,8 @@
 // Each pulse is a tone of a fundamental and four harmonics with 20 ms rise
 // and fall ramps, at a moderate standard level (peaks at a quarter of full
 // scale) scaled by the volume:
+//   high priority:   659 Hz; bursts of five 200 ms pulses, 150 ms apart,
+//                    starting every 3 s
 //   medium priority: 523 Hz; bursts of three 200 ms pulses, 150 ms apart,
 //                    starting every 5 s
 //   low priority:    392 Hz; bursts of two 200 ms pulses, 150 ms apart,

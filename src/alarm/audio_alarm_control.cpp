@@ -26,10 +26,8 @@ AlarmPriority AudioAlarmControl::Evaluate(std::chrono::steady_clock::time_point 
     const std::chrono::seconds delay(settings.delaySeconds);
     for (const ActiveAlarm& a : active)
     {
-        if (IsTechnicalAlarm(a.kind))
-            priority = std::max(priority, AlarmPriority::Low);
-        else if (now - a.since >= delay)
-            priority = AlarmPriority::Medium;
+        if (IsTechnicalAlarm(a.kind) || now - a.since >= delay)
+            priority = std::max(priority, ConditionPriority(a.kind, a.depth, settings.spo2HighBelow));
     }
     return priority;
 }

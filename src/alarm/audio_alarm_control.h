@@ -3,24 +3,16 @@
 #include <chrono>
 #include <vector>
 
+#include "alarm/alarm_priority.h"
 #include "alarm/alarm_settings.h"
 #include "alarm/device_alarms.h"
-
-// What the alarm signal sounds: nothing, the low-priority signal (technical
-// alarms) or the medium-priority burst (physiological alarms).
-enum class AlarmPriority : unsigned char
-{
-    None = 0,
-    Low = 1,
-    Medium = 2,
-};
 
 constexpr std::chrono::seconds AUDIO_PAUSE_LENGTH{120};
 
 // Decides from the conditions that hold on all devices what sounds now:
-// a physiological condition once it has held for the alarm delay, a
-// technical one at once (its detection time has passed already); the higher
-// priority wins. The audio pause silences everything for 120 s; a condition
+// a physiological condition once it has held for the alarm delay (medium,
+// or high while the SpO2 lies far below its limit), a technical one at once
+// (low; its detection time has passed already); the highest priority wins. The audio pause silences everything for 120 s; a condition
 // that did not hold when the pause began ends it, as does a second press.
 //
 // Thread rules: plain state of one owner, on one thread.

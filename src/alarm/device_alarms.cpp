@@ -16,6 +16,7 @@ void DeviceAlarms::Set(AlarmKind kind, bool on, const AlarmInstant& now, int val
     if (c.active == on)
         return;
     c.active = on;
+    c.depth = 0;
     if (on)
     {
         c.occurrence = ++occurrences;
@@ -55,12 +56,19 @@ void DeviceAlarms::EvaluateLimits(const AlarmInstant& now, int spo2, bool validR
 {
     if (!running || IsActive(AlarmKind::NoData))
         return;
-    Set(AlarmKind::Spo2Low, validReading && spo2 < limits.spo2Low, now, spo2);
+    SetJudged(AlarmKind::Spo2Low, validReading ? limits.spo2Low - spo2 : 0, now, spo2);
     // The pulse-high test does not wait for a valid reading. A low pulse does:
     // without one the device reports 0 (probe off), which is Check probe,
     // not a slow heart.
-    Set(AlarmKind::PulseHigh, pulse > limits.pulseHigh, now, pulse);
-    Set(AlarmKind::PulseLow, validReading && pulse < limits.pulseLow, now, pulse);
+    SetJudged(AlarmKind::PulseHigh, pulse - limits.pulseHigh, now, pulse);
+    SetJudged(AlarmKind::PulseLow, validReading ? limits.pulseLow - pulse : 0, now, pulse);
+}
+
+void DeviceAlarms::SetJudged(AlarmKind kind, int depth, const AlarmInstant& now, int value)
+{
+    const bool on = depth > 0;
+    Set(kind, on, now, value);
+    conditions[Index(kind)].depth = on ? depth : 0;
 }
 
 void DeviceAlarms::Tick(const AlarmInstant& now)

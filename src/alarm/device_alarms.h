@@ -31,6 +31,9 @@ struct ActiveAlarm
     // and begins again is a new one.
     unsigned occurrence = 0;
     std::chrono::steady_clock::time_point since;
+    // How far the last reading judged lies past the limit (SpO2 points
+    // below it, bpm above it); 0 for technical conditions.
+    int depth = 0;
 };
 
 // The alarm conditions of one device during its session, and their log:
@@ -43,7 +46,8 @@ struct ActiveAlarm
 //                    against the session's limits: SpO2 below its limit
 //                    with a valid reading, pulse above its limit whatever
 //                    the validity, pulse below its limit with a valid
-//                    reading
+//                    reading; how far each reading lies past its limit is
+//                    kept for the priority
 //   Tick             regularly (at least once a second): the technical
 //                    conditions, which depend on time passing with no frame
 //   Stop             the session ended: every condition ends
@@ -78,7 +82,7 @@ public:
         {
             if (conditions[k].active)
                 out.push_back(ActiveAlarm{device, static_cast<AlarmKind>(k), conditions[k].occurrence,
-                                          conditions[k].since});
+                                          conditions[k].since, conditions[k].depth});
         }
     }
 
@@ -92,9 +96,12 @@ private:
         bool active = false;
         unsigned occurrence = 0;
         std::chrono::steady_clock::time_point since;
+        int depth = 0;
     };
     static int Index(AlarmKind kind) { return static_cast<int>(kind); }
     void Set(AlarmKind kind, bool on, const AlarmInstant& now, int value);
+    // A physiological condition judged on a reading depth past its limit.
+    void SetJudged(AlarmKind kind, int depth, const AlarmInstant& now, int value);
 
     int device;
     bool running = false;

@@ -22,6 +22,7 @@
 #include "settings/program_dir.h"
 #include "settings/language_file.h"
 #include "settings/ui_texts.h"
+#include "settings/window_settings.h"
 
 namespace
 {
@@ -105,6 +106,7 @@ bool SPO2FrmApp::OnInit()
     std::unique_ptr<NetworkLink> link = StartConfiguredLink(MakeGuiPoster(frame), &linkError);
     if (link)
         frame->UseNetwork(std::move(link));
+    frame->SetLargeNumbers(ReadLargeNumbers(*GetIniFile()));
     SetTopWindow(frame);
     PlaceMainWindow(*frame, *GetIniFile());
     frame->Show(true);

@@ -34,6 +34,7 @@ void CAlarmLines::Append(const wxString& line)
 void CAlarmLines::Show(const AlarmConditions& conditions, const AlarmLimits& limits)
 {
     count = 1;
+    adviceFirst = ALARM_LINES_MAX;
     const bool spo2 = conditions.Has(AlarmKind::Spo2Low);
     const bool pulseHigh = conditions.Has(AlarmKind::PulseHigh);
     const bool pulseLow = conditions.Has(AlarmKind::PulseLow);
@@ -45,6 +46,7 @@ void CAlarmLines::Show(const AlarmConditions& conditions, const AlarmLimits& lim
         Append(LimitLine(TEXT_PULSE_BELOW, limits.pulseLow));
     if (askToTakeOffMask && (spo2 || pulseHigh || pulseLow))
     {
+        adviceFirst = count;
         Append(LangText(TEXT_TAKE_OFF_MASK));
         Append(LangText(TEXT_UNTIL_ALARM_GONE));
     }
@@ -57,6 +59,7 @@ void CAlarmLines::Show(const AlarmConditions& conditions, const AlarmLimits& lim
 void CAlarmLines::Clear()
 {
     count = 1;
+    adviceFirst = ALARM_LINES_MAX;
 }
 
 void SeeThroughBlend(unsigned char* picture, const unsigned char* andPass,

@@ -30,24 +30,28 @@ public:
 
     // Back to the header line alone.
     void Clear();
+    // The fixed first line: "Warning" and the device's caption.
+    void SetHeader(const wxString& header) { lines[0] = header; }
 
     // The lines asking to take off the mask (hypoxic training), from the
     // next Show on.
     void SetMaskAdvice(bool on) { askToTakeOffMask = on; }
-    // A new header (after a change of language), from now on.
-    void SetHeader(const wxString& header) { lines[0] = header; }
 
     int Count() const { return count; }
     const wxString& Line(int i) const { return lines[i]; }
+    // Line i asks to take off the mask rather than naming an alarm.
+    bool IsAdvice(int i) const { return i >= adviceFirst && i < adviceFirst + ADVICE_LINES; }
     // The box is shown while more than the header is listed.
     bool HasAlarm() const { return count > 1; }
 
 private:
     void Append(const wxString& line);
 
+    static constexpr int ADVICE_LINES = 2;
     wxString lines[ALARM_LINES_MAX];
     int count = 1;
     bool askToTakeOffMask = false;
+    int adviceFirst = ALARM_LINES_MAX;
 };
 
 // Geometry of the alarm box, in pixels.

@@ -32,7 +32,6 @@ wxString PulseLimitText(const AlarmLimits& limits)
     return wxString::Format("%d", limits.pulseLow) + wxString(L"\u2013") + wxString::Format("%d", limits.pulseHigh);
 }
 
-const wxColour VIEW_FRAME_COLOUR(255, 255, 255);
 const wxColour NOTE_COLOUR(200, 200, 200);
 
 // The wave: 300 samples between -3 (bottom edge) and 130 (top edge), so a
@@ -108,10 +107,39 @@ void CDeviceDisplay::SetRect(const wxRect& r)
     screenRect = r;
     origin = r.GetTopLeft();
     CDisplayInRect::SetRect(wxRect(0, 0, r.width, r.height));
+    LayOut();
 
-    const int W = r.width;
-    const int H = r.height;
+    const wxSize have = canvas->GetSize();
+    if (r.width > have.x || r.height > have.y)
+        MakeCanvas(wxSize(std::max(r.width, have.x), std::max(r.height, have.y)));
+    // Moving the view keeps its picture; a new size lays everything out anew.
+    if (resized)
+        canvasStale = true;
+    if (signalLook.frameWidth > 1)
+        signalLook = AlarmSignalLookOf(signalPriority, signalLit, r.GetSize());
+}
+
+void CDeviceDisplay::LayOut()
+{
+    const int W = rect.width;
+    const int H = rect.height;
     const int q = W / 4;
+    if (largeNumbers)
+    {
+        // A short strip of trend, the numbers below it as large as the
+        // rest allows, a thin wave at the foot.
+        const int strip = H * 3 / 10;
+        const int wave = H / 10;
+        const int numbers = H - strip - wave;
+        elementRects[VIEW_SPO2] = wxRect(0, strip, W / 2, numbers);
+        elementRects[VIEW_PULSE] = wxRect(W / 2, strip, W - W / 2, numbers);
+        elementRects[VIEW_PANEL] = wxRect(W - q, 0, q, strip);
+        elementRects[VIEW_WAVE] = wxRect(0, strip + numbers, W, H - strip - numbers);
+        for (int e = 0; e < VIEW_ELEMENT_COUNT; ++e)
+            elements[e]->SetRect(elementRects[e]);
+        trendChart->SetSize(wxSize(W - q, strip));
+        return;
+    }
     const int t = H / 3;
     elementRects[VIEW_SPO2] = wxRect(W - q, 0, q, t);
     elementRects[VIEW_PULSE] = wxRect(W - q, t, q, t);
@@ -120,13 +148,15 @@ void CDeviceDisplay::SetRect(const wxRect& r)
     for (int e = 0; e < VIEW_ELEMENT_COUNT; ++e)
         elements[e]->SetRect(elementRects[e]);
     trendChart->SetSize(wxSize(W - q, 2 * t));
+}
 
-    const wxSize have = canvas->GetSize();
-    if (W > have.x || H > have.y)
-        MakeCanvas(wxSize(std::max(W, have.x), std::max(H, have.y)));
-    // Moving the view keeps its picture; a new size lays everything out anew.
-    if (resized)
-        canvasStale = true;
+void CDeviceDisplay::SetLargeNumbers(bool on)
+{
+    if (on == largeNumbers)
+        return;
+    largeNumbers = on;
+    LayOut();
+    canvasStale = true;
 }
 
 void CDeviceDisplay::SetActive(bool on)
@@ -144,22 +174,19 @@ wxRect CDeviceDisplay::ChartArea() const
 
 void CDeviceDisplay::DrawViewFrame()
 {
-    UseClassicDrawing(*canvasDC);
-    canvasDC->SetPen(ClassicPen(VIEW_FRAME_COLOUR, 1));
-    canvasDC->SetBrush(*wxTRANSPARENT_BRUSH);
-    canvasDC->DrawRectangle(rect);
-    canvasDC->SetPen(wxNullPen);
-    canvasDC->SetBrush(wxNullBrush);
+    RestoreViewFrameIn(rect);
 }
 
 void CDeviceDisplay::RestoreViewFrameIn(const wxRect& area)
 {
-    // The outline is the border pixels of the view's rectangle; whole-pixel
-    // brush fills give exactly those pixels of it that lie in area.
-    const wxRect edges[] = {wxRect(rect.x, rect.y, rect.width, 1),
-                            wxRect(rect.x, rect.GetBottom(), rect.width, 1),
-                            wxRect(rect.x, rect.y, 1, rect.height),
-                            wxRect(rect.GetRight(), rect.y, 1, rect.height)};
+    // The outline is the border pixels of the view's rectangle, as wide as
+    // the alarm's frame; whole-pixel brush fills give exactly those pixels
+    // of it that lie in area.
+    const int b = std::min(signalLook.frameWidth, std::max(1, std::min(rect.width, rect.height) / 2));
+    const wxRect edges[] = {wxRect(rect.x, rect.y, rect.width, b),
+                            wxRect(rect.x, rect.GetBottom() - b + 1, rect.width, b),
+                            wxRect(rect.x, rect.y, b, rect.height),
+                            wxRect(rect.GetRight() - b + 1, rect.y, b, rect.height)};
     bool started = false;
     for (const wxRect& edge : edges)
     {
@@ -170,7 +197,7 @@ void CDeviceDisplay::RestoreViewFrameIn(const wxRect& area)
         {
             UseClassicDrawing(*canvasDC);
             canvasDC->SetPen(*wxTRANSPARENT_PEN);
-            canvasDC->SetBrush(wxBrush(VIEW_FRAME_COLOUR, wxBRUSHSTYLE_SOLID));
+            canvasDC->SetBrush(wxBrush(signalLook.frame, wxBRUSHSTYLE_SOLID));
             started = true;
         }
         canvasDC->DrawRectangle(part);
@@ -199,10 +226,10 @@ void CDeviceDisplay::DrawAlarmBox()
 {
     if (!alarmLines.HasAlarm())
         return;
-    alarmBox.Draw(*canvasDC, trendChart->GetSize(), rect, alarmLines);
+    alarmBox.Draw(*canvasDC, trendChart->GetSize(), rect, alarmLines, largeNumbers);
     // On a small view the box reaches over the wave, which the wave's next
     // sample must then repaint whole, as it would without the box.
-    if (CAlarmBox::BoxRect(trendChart->GetSize()).Intersects(elementRects[VIEW_WAVE]))
+    if (CAlarmBox::BoxRect(trendChart->GetSize(), largeNumbers).Intersects(elementRects[VIEW_WAVE]))
         waveDisplay->Invalidate();
 }
 
@@ -388,6 +415,30 @@ bool CDeviceDisplay::SetAlarmConditions(const AlarmConditions& now)
     }
     canvasStale = true;
     return true;
+}
+
+bool CDeviceDisplay::SetAlarmSignal(AlarmPriority priority, bool lit)
+{
+    signalPriority = priority;
+    signalLit = lit;
+    const AlarmSignalLook look = AlarmSignalLookOf(priority, lit, rect.GetSize());
+    if (look == signalLook)
+        return false;
+    signalLook = look;
+    spo2Display->SetSignalColours(look.numbersBackground, look.numbersText);
+    pulseDisplay->SetSignalColours(look.numbersBackground, look.numbersText);
+    canvasStale = true;
+    return active;
+}
+
+void CDeviceDisplay::SetCaption(const wxString& text)
+{
+    if (text == caption)
+        return;
+    caption = text;
+    pulsePanel->SetCaption(text);
+    alarmLines.SetHeader(wxString(LangText(WARNING_TEXT_ID)) + "  " + text);
+    canvasStale = true;
 }
 
 ChartHit CDeviceDisplay::HandleChartPoint(const wxPoint& p)

@@ -11,6 +11,7 @@
 
 #include "display/alarm_box.h"
 #include "display/alarm_lines.h"
+#include "display/alarm_signal_look.h"
 #include "display/display_in_rect.h"
 #include "display/param_display.h"
 #include "display/rest_display.h"
@@ -69,7 +70,13 @@ struct ViewAreas
 // Everything the user sees of one oximeter: the SpO2 and pulse numbers on the
 // right, the pleth wave and the pulse panel along the bottom, the trend chart
 // at the top left and, while an alarm holds, a see-through alarm box over the
-// chart.
+// chart and a frame around the whole view in the colour of the alarm's
+// priority (SetAlarmSignal).
+//
+// The large-numbers layout (SetLargeNumbers) is for reading across a room:
+// a short trend strip with the pulse panel at the top, the SpO2 and pulse
+// numbers side by side below it, as large as they fit, and a thin wave
+// along the bottom.
 //
 // The view is no window. It draws into its own off-screen canvas (view
 // coordinates, origin (0, 0)) and copies finished areas of it to the frame at
@@ -111,6 +118,10 @@ public:
     // Lays the view out in rect (frame client coordinates). The canvas grows
     // when rect is larger than it; it never shrinks.
     void SetRect(const wxRect& rect) override;
+    // The large-numbers layout, or the usual one; laid out anew at once, drawn
+    // whole at the next paint.
+    void SetLargeNumbers(bool on);
+    bool IsLargeNumbers() const { return largeNumbers; }
     // An inactive view draws nothing (hidden by the layout).
     void SetActive(bool active);
     bool IsActive() const { return active; }
@@ -156,6 +167,17 @@ public:
 
     // The alarm box lists a condition.
     bool HasAlarm() const { return alarmLines.HasAlarm(); }
+
+    // The visible signal of the device's alarm: its priority (None: no
+    // alarm) and whether the flashing is in its lit half (AlarmSignalLit).
+    // True when the view's look changed: the view is then drawn whole at
+    // its next paint, and the caller refreshes its area.
+    bool SetAlarmSignal(AlarmPriority priority, bool lit);
+    const AlarmSignalLook& GetAlarmSignalLook() const { return signalLook; }
+
+    // The view's caption (" < 2 > ", or "2 · Anna" once the session has a
+    // name): in the pulse panel and in the alarm box's header. Draws nothing.
+    void SetCaption(const wxString& text);
 
     // A right click or drag at p (frame client coordinates): what it hit on
     // the chart, None beside it. A level picked on an axis changes no limit
@@ -223,7 +245,9 @@ private:
     void DrawAlarmBox();
     void DrawNote();
     void DrawViewFrame();
-    // The view's outline where it crosses area (view coordinates).
+    void LayOut();
+    // The view's outline (the alarm's frame while there is one) where it
+    // crosses area (view coordinates).
     void RestoreViewFrameIn(const wxRect& area);
     // A finished area (view coordinates; nothing when empty): the view's
     // outline is restored in it (unless the caller did), then the area goes
@@ -254,6 +278,10 @@ private:
     CAlarmBox alarmBox;
     wxString note;
     AlarmConditions conditions;
+    bool largeNumbers = false;
+    AlarmPriority signalPriority = AlarmPriority::None;
+    bool signalLit = false;
+    AlarmSignalLook signalLook = AlarmSignalLookOf(AlarmPriority::None, false, wxSize());
     // A record that arrived on a frame not drawn on screen left the numbers
     // or the chart changed in memory only; the next drawn frame shows them.
     bool numbersPending = false;

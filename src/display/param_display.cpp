@@ -19,6 +19,7 @@ CParamDisplay::CParamDisplay(const wxRect& rect, const wxString& label,
       value(placeholder),
       valueText(new CStringDisplay(rect, colour))
 {
+    valueText->SetFitted(true);
     SetRect(rect);
 }
 
@@ -38,9 +39,17 @@ void CParamDisplay::Redraw(wxDC* dc)
 {
     if (!dc)
         return;
-    FillBackground(dc, DISPLAY_FRAME_COLOUR, DISPLAY_BACKGROUND);
+    const bool signal = signalBackground.IsOk();
+    FillBackground(dc, DISPLAY_FRAME_COLOUR, signal ? signalBackground : DISPLAY_BACKGROUND);
     DrawLabel(dc);
+    valueText->SetColour(signal ? signalText : colour);
     valueText->Update(dc, &value);
+}
+
+void CParamDisplay::SetSignalColours(const wxColour& background, const wxColour& text)
+{
+    signalBackground = background;
+    signalText = text;
 }
 
 void CParamDisplay::Update(wxDC* dc, const wxString* text)
@@ -65,7 +74,7 @@ void CParamDisplay::DrawLabel(wxDC* dc)
     const wxFont oldFont = dc->GetFont();
 
     const int points = std::max(rect.height / 10, MIN_LABEL_POINTS);
-    dc->SetTextForeground(colour);
+    dc->SetTextForeground(signalBackground.IsOk() ? signalText : colour);
     dc->SetFont(DisplayFont(points, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
     dc->DrawText(label, rect.x + 5, rect.y);
     if (!limitText.empty())

@@ -7,8 +7,10 @@
 
 // A framed box with a bold label at the top left ("SpO2 (%)"), the alarm
 // limits in small type under it ("< 88") and a value text ("97") centred in
-// its lower three quarters. colour is the colour of the label, the limits
-// and the value. Without a value the placeholder ("--") is shown.
+// its lower three quarters, as large as it fits there (see CStringDisplay).
+// colour is the colour of the label, the limits and the value. Without a
+// value the placeholder ("--") is shown. An alarm signal may draw the box in
+// other colours for a while (SetSignalColours).
 class CParamDisplay : public CDisplayOf<wxString>
 {
 public:
@@ -32,6 +34,9 @@ public:
     // The band of the label and the limits: the top third, above the value's
     // digits (which fill the middle of the lower three quarters).
     wxRect GetLabelBand() const { return wxRect(rect.x, rect.y, rect.width, rect.height / 3); }
+    // Background and text colours from the next Redraw on; an invalid
+    // background: the box's own colours again.
+    void SetSignalColours(const wxColour& background, const wxColour& text);
 
 private:
     void DrawLabel(wxDC* dc);
@@ -41,4 +46,6 @@ private:
     wxString placeholder;
     wxString value;
     CStringDisplay* valueText;
+    wxColour signalBackground;
+    wxColour signalText;
 };

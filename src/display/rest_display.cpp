@@ -91,12 +91,18 @@ void CRestDisplay::DrawCaption(wxDC* dc)
     const wxColour oldColour = dc->GetTextForeground();
     const wxFont oldFont = dc->GetFont();
 
-    const int points = std::max(rect.height / 8, MIN_CAPTION_POINTS);
+    int points = std::max(rect.height / 8, MIN_CAPTION_POINTS);
     dc->SetFont(DisplayFont(points, wxFONTSTYLE_SLANT, wxFONTWEIGHT_BOLD));
     dc->SetTextForeground(CAPTION_COLOUR);
     wxCoord tw = 0;
     wxCoord th = 0;
     dc->GetTextExtent(caption, &tw, &th);
+    // A name with the slot number may be longer than the panel is wide.
+    while (tw > rect.width && points > MIN_CAPTION_POINTS)
+    {
+        dc->SetFont(DisplayFont(--points, wxFONTSTYLE_SLANT, wxFONTWEIGHT_BOLD));
+        dc->GetTextExtent(caption, &tw, &th);
+    }
     // The text's bottom-right corner is the element's bottom-right pixel.
     dc->DrawText(caption, captionArea.GetRight() - tw + 1, captionArea.GetBottom() - th + 1);
 

@@ -39,6 +39,10 @@ public:
     const wxRect& GetChangedHeart() const { return changedHeart; }
 
     const wxRect& GetCaptionArea() const { return captionArea; }
+    // From the next Redraw on. A caption wider than the panel is drawn
+    // smaller until it fits (down to a legible size).
+    void SetCaption(const wxString& text) { caption = text; }
+    const wxString& GetCaption() const { return caption; }
     const wxRect& GetHeartArea() const { return heartArea; }
     const CHistogramDisplay& GetBar() const { return *bar; }
     const CHeartDisplay& GetBeatHeart() const { return *beatHeart; }

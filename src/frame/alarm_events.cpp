@@ -42,6 +42,26 @@ void SPO2Frm::ShowAlarms(int n)
             RefreshArea(*this, area);
     }
     monitor->SetAlarm(n, conditions.Any());
+    ShowAlarmSignal(n);
+}
+
+void SPO2Frm::ShowAlarmSignal(int n)
+{
+    const AlarmPriority priority = monitor->IsLive(n) ? alarms->DevicePriority(n) : AlarmPriority::None;
+    CDeviceDisplay& view = *slots[n]->view;
+    if (view.SetAlarmSignal(priority, AlarmSignalLit(priority, alarms->Now().tick)))
+        RefreshArea(*this, view.GetScreenRect());
+    if (priority != slots[n]->shownPriority)
+    {
+        slots[n]->shownPriority = priority;
+        UpdateDeviceButton(n);
+    }
+}
+
+void SPO2Frm::ShowAlarmSignals()
+{
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        ShowAlarmSignal(i);
 }
 
 void SPO2Frm::OnAlarmTimer(wxTimerEvent&)
@@ -57,6 +77,7 @@ void SPO2Frm::ShowAllAlarms()
 {
     for (int i = 0; i < SLOT_COUNT; ++i)
         ShowAlarms(i);
+    ShowAlarmSignals();
     UpdateAudioControls();
 }
 

@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
+#include "display/alarm_signal_look.h"
 #include "resources/images.h"
 #include "settings/ui_texts.h"
 
@@ -20,7 +21,10 @@ const wxSize LABEL_SIZE(100, 40);
 // pause button and, after it, the notice area.
 const int AUDIO_BUTTON_X = 324;
 const wxPoint NOTICE_POS(368, 0);
-const wxSize NOTICE_SIZE(128, 40);
+const wxSize NOTICE_SIZE(84, 40);
+// Between the notice area and the print button.
+const int LARGE_BUTTON_X = 456;
+const int LARGE_TIP_ID = 10350;
 const int AUDIO_TIP_ID = 10174;
 const int AUDIO_PAUSED_TIP_ID = 10175;
 // Pixel height of the seconds on the paused button's 32 x 32 face.
@@ -55,6 +59,10 @@ CommandBar::CommandBar(wxWindow* frame, CommandBarActions& actions, int trendSec
     m_printButton = MakeButton(m_commandPanel, ID_PRINT_BUTTON, 500, BUTTON_SIZE, "WxBitmapButton14", 10149);
     m_audioButton = MakeButton(m_commandPanel, ID_AUDIO_BUTTON, AUDIO_BUTTON_X, BUTTON_SIZE, "WxBitmapButtonAudio",
                                AUDIO_TIP_ID);
+    m_largeButton = MakeButton(m_commandPanel, ID_LARGE_NUMBERS_BUTTON, LARGE_BUTTON_X, BUTTON_SIZE,
+                               "WxBitmapButtonLarge", LARGE_TIP_ID);
+    m_largeButton->SetBitmapLabel(ResourceBitmapBundle("ILarge"));
+    m_largeButton->SetBitmapCurrent(ResourceBitmapBundle("ILargeSel"));
     m_infoText = new wxStaticText(m_commandPanel, ID_INFO_LABEL, "WxStaticText1", wxPoint(0, 0), LABEL_SIZE,
                                   wxST_NO_AUTORESIZE, "WxStaticText1");
     m_infoText->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS).Bold()));
@@ -96,17 +104,24 @@ CommandBar::CommandBar(wxWindow* frame, CommandBarActions& actions, int trendSec
     m_commandPanel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_actions.PrintCurrentView(); }, ID_PRINT_BUTTON);
     m_commandPanel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_actions.ShowSessionInfo(); }, ID_INFO_BUTTON);
     m_commandPanel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_actions.ToggleAudioPause(); }, ID_AUDIO_BUTTON);
+    m_commandPanel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_actions.ToggleLargeNumbers(); },
+                         ID_LARGE_NUMBERS_BUTTON);
     // The menu pops up over the frame, so its command arrives there; so do
     // the window's keys, as menu commands.
     m_frame->Bind(wxEVT_MENU, &CommandBar::OnMenuCommand, this);
 
     // One table for the window's keys: a second table would replace the first.
-    wxAcceleratorEntry keys[2];
+    wxAcceleratorEntry keys[3];
     keys[0].Set(wxACCEL_CTRL, 'M', ID_AUDIO_BUTTON);
     int keyCount = 1;
-    if (keys[1].FromString(END_SESSION_SHORTCUT))
+    if (keys[keyCount].FromString(END_SESSION_SHORTCUT))
     {
-        keys[1].Set(keys[1].GetFlags(), keys[1].GetKeyCode(), ID_MENU_END_SESSION);
+        keys[keyCount].Set(keys[keyCount].GetFlags(), keys[keyCount].GetKeyCode(), ID_MENU_END_SESSION);
+        ++keyCount;
+    }
+    if (keys[keyCount].FromString(LARGE_NUMBERS_SHORTCUT))
+    {
+        keys[keyCount].Set(keys[keyCount].GetFlags(), keys[keyCount].GetKeyCode(), ID_LARGE_NUMBERS_BUTTON);
         ++keyCount;
     }
     m_frame->SetAcceleratorTable(wxAcceleratorTable(keyCount, keys));
@@ -123,17 +138,41 @@ void CommandBar::Place(const wxRect& devicePanel, const wxRect& commandPanel)
     m_commandPanel->SetSize(commandPanel);
 }
 
-void CommandBar::ShowDevice(int slot, DeviceButtonLook look, bool selected)
+wxBitmap DeviceAlarmFace(const wxBitmap& image, AlarmPriority priority)
+{
+    wxBitmap face(image.ConvertToImage());
+    wxMemoryDC dc(face);
+    const int width = ALARM_FACE_FRAME;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(AlarmSignalColour(priority)));
+    const wxSize size = face.GetSize();
+    dc.DrawRectangle(0, 0, size.x, width);
+    dc.DrawRectangle(0, size.y - width, size.x, width);
+    dc.DrawRectangle(0, 0, width, size.y);
+    dc.DrawRectangle(size.x - width, 0, width, size.y);
+    dc.SelectObject(wxNullBitmap);
+    return face;
+}
+
+void CommandBar::ShowDevice(int slot, DeviceButtonLook look, bool selected, AlarmPriority priority)
 {
     if (slot < 0 || slot >= SLOT_COUNT)
         return;
+    if (look != DeviceButtonLook::Alarm)
+        priority = AlarmPriority::None;
     ShownDevice& shown = m_shownDevices[slot];
-    if (shown.shown && shown.look == look && shown.selected == selected)
+    if (shown.shown && shown.look == look && shown.selected == selected && shown.priority == priority)
         return;
-    shown = ShownDevice{true, look, selected};
+    shown = ShownDevice{true, look, selected, priority};
     const ButtonImageNames names = DeviceButtonImageNames(slot, look, selected);
-    m_deviceButtons[slot]->SetBitmapLabel(ResourceBitmapBundle(names.normal));
-    m_deviceButtons[slot]->SetBitmapCurrent(ResourceBitmapBundle(names.hover));
+    if (priority == AlarmPriority::None)
+    {
+        m_deviceButtons[slot]->SetBitmapLabel(ResourceBitmapBundle(names.normal));
+        m_deviceButtons[slot]->SetBitmapCurrent(ResourceBitmapBundle(names.hover));
+        return;
+    }
+    m_deviceButtons[slot]->SetBitmapLabel(DeviceAlarmFace(ResourceBitmap(names.normal), priority));
+    m_deviceButtons[slot]->SetBitmapCurrent(DeviceAlarmFace(ResourceBitmap(names.hover), priority));
 }
 
 void CommandBar::ShowSelection(const wxString& label, bool live, int activeTrend)
@@ -199,6 +238,11 @@ void CommandBar::ShowAudioPaused(bool paused, int secondsLeft)
     m_audioButton->SetBitmapLabel(paused ? wxBitmapBundle(AudioPauseFace(secondsLeft)) : ResourceBitmapBundle("IAudio"));
 }
 
+void CommandBar::ShowLargeNumbers(bool on)
+{
+    m_largeButton->SetBitmapLabel(ResourceBitmapBundle(on ? "ILargeSel" : "ILarge"));
+}
+
 void CommandBar::ShowOptionsMenu()
 {
     wxMenu menu;
@@ -224,6 +268,7 @@ void CommandBar::RefreshTexts()
     m_printButton->SetToolTip(LangText(10149));
     m_infoButton->SetToolTip(LangText(10150));
     m_audioButton->SetToolTip(LangText(m_audioPaused ? AUDIO_PAUSED_TIP_ID : AUDIO_TIP_ID));
+    m_largeButton->SetToolTip(LangText(LARGE_TIP_ID));
 }
 
 void CommandBar::OnDeviceButton(wxCommandEvent& event)
@@ -250,9 +295,11 @@ void CommandBar::OnMenuCommand(wxCommandEvent& event)
         m_actions.PrintWholeSession();
     else if (event.GetId() == ID_MENU_ALARM_SETTINGS)
         m_actions.ShowAlarmSettings();
-    // Ctrl+M arrives as a menu command with the audio button's id.
+    // Ctrl+M and Ctrl+L arrive as menu commands with their buttons' ids.
     else if (event.GetId() == ID_AUDIO_BUTTON)
         m_actions.ToggleAudioPause();
+    else if (event.GetId() == ID_LARGE_NUMBERS_BUTTON)
+        m_actions.ToggleLargeNumbers();
     else
         event.Skip();
 }

@@ -3,6 +3,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "alarm/alarm_priority.h"
 #include "device/device_monitor.h"
 #include "frame/bar_state.h"
 
@@ -29,6 +30,8 @@ enum CommandBarId
     ID_ALL_DEVICES_BUTTON = 1031,
     ID_AUDIO_BUTTON = 1032,
     ID_ALARM_TIMER = 1034,
+    ID_FLASH_TIMER = 1035,
+    ID_LARGE_NUMBERS_BUTTON = 1036,
     ID_MENU_BUTTON = 5001,
     ID_MENU_CHOOSE_LANGUAGE = 1,
     ID_MENU_OPEN_RECORDING = 3,
@@ -39,10 +42,18 @@ enum CommandBarId
 
 // Ends the selected device's session ("End session" in the options menu).
 constexpr const char* END_SESSION_SHORTCUT = "Ctrl+E";
+// Switches between the usual and the large-numbers layout of the views.
+constexpr const char* LARGE_NUMBERS_SHORTCUT = "Ctrl+L";
 
 // The audio pause button's face while a pause runs: the paused image with
 // the whole seconds left written across its foot.
 wxBitmap AudioPauseFace(int secondsLeft);
+
+// A device button's face in alarm: its image inside a frame of the alarm
+// priority's colour (high red, medium yellow, technical cyan),
+// ALARM_FACE_FRAME pixels wide.
+constexpr int ALARM_FACE_FRAME = 4;
+wxBitmap DeviceAlarmFace(const wxBitmap& image, AlarmPriority priority);
 
 // What the bar's buttons and its options menu ask for.
 class CommandBarActions
@@ -65,15 +76,17 @@ public:
     virtual void EndSelectedSession() = 0;
     // Audio pause of all alarms (the button and Ctrl+M).
     virtual void ToggleAudioPause() = 0;
+    // The large-numbers layout on or off (the button and Ctrl+L).
+    virtual void ToggleLargeNumbers() = 0;
     // Whether the selected slot has a session that End session can end.
     virtual bool CanEndSelectedSession() const = 0;
 };
 
 // The command bar: the device panel (options menu, a button per slot, all
 // devices) and the command panel (label of the selected slot, session
-// information, the four trend lengths, audio pause, the notice area, print),
-// both children of the main frame, with their images, tooltips and handlers,
-// and the window's keys (Ctrl+M, Ctrl+E). It shows what it is told and
+// information, the four trend lengths, audio pause, the notice area, large
+// numbers, print), both children of the main frame, with their images,
+// tooltips and handlers, and the window's keys (Ctrl+M, Ctrl+E, Ctrl+L). It shows what it is told and
 // passes the user's commands to actions.
 //
 // Thread rules: GUI thread only.
@@ -89,8 +102,9 @@ public:
     // The places of the two panels (frame client coordinates).
     void Place(const wxRect& devicePanel, const wxRect& commandPanel);
     // The images of slot's button: no session, a session, or one in alarm;
-    // selected or not.
-    void ShowDevice(int slot, DeviceButtonLook look, bool selected);
+    // selected or not; in alarm framed in the colour of its priority.
+    void ShowDevice(int slot, DeviceButtonLook look, bool selected,
+                    AlarmPriority priority = AlarmPriority::None);
     // The selected slot: its label, the enabling of its commands and the
     // active trend length (an index into TREND_LENGTHS, -1 for none).
     void ShowSelection(const wxString& label, bool live, int activeTrend);
@@ -99,6 +113,8 @@ public:
     // The audio pause button's image and tooltip: paused, with the seconds
     // left on its face, or not.
     void ShowAudioPaused(bool paused, int secondsLeft);
+    // The large-numbers button shows the layout in use.
+    void ShowLargeNumbers(bool on);
     // Tooltips in the current language.
     void RefreshTexts();
     // Opens the options menu below its button.
@@ -122,6 +138,7 @@ private:
     wxBitmapButton* m_trendButtons[TREND_LENGTH_COUNT] = {};
     wxBitmapButton* m_printButton = nullptr;
     wxBitmapButton* m_audioButton = nullptr;
+    wxBitmapButton* m_largeButton = nullptr;
     bool m_audioPaused = false;
     int m_audioSecondsShown = -1;
     // What the buttons and the label show now: setting the same image or
@@ -131,6 +148,7 @@ private:
         bool shown = false;
         DeviceButtonLook look = DeviceButtonLook::Idle;
         bool selected = false;
+        AlarmPriority priority = AlarmPriority::None;
     };
     ShownDevice m_shownDevices[SLOT_COUNT];
     wxString m_shownLabel;

@@ -14,4 +14,10 @@ struct DeviceSlot
     explicit DeviceSlot(int index);
 
     std::unique_ptr<CDeviceDisplay> view;
+    // The alarm priority the device button shows.
+    AlarmPriority shownPriority = AlarmPriority::None;
 };
+
+// The caption of slot index's view: " < 2 > ", or with the name the
+// session was given "2 · Anna", so the people watching see whose it is.
+wxString SlotCaption(int index, const wxString& name);

@@ -83,7 +83,7 @@ void SPO2Frm::UpdateDeviceButton(int n)
     if (n < 0 || n >= SLOT_COUNT)
         return;
     const DeviceButtonState button = presenter->Button(n);
-    bar->ShowDevice(n, button.look, button.selected);
+    bar->ShowDevice(n, button.look, button.selected, alarms ? alarms->DevicePriority(n) : AlarmPriority::None);
 }
 
 void SPO2Frm::UpdateCommandBar()

@@ -19,6 +19,7 @@ void SPO2Frm::OnSessionStarted(int slot, int port)
     alarms->Update();
     if (network)
         network->Started(slot, port);
+    ShowCaption(slot);
     // A note of an ended session gives way to the new one.
     DeviceSlot& s = *slots[slot];
     if (!s.view->GetNote().empty())
@@ -91,6 +92,17 @@ void SPO2Frm::TakePersonInfo(int n, const NewPersonDlg& dlg)
 {
     FillPersonInfo(Session(n).person, dlg.GetDetails());
     Session(n).recording.SetPerson(Session(n).person);
+    ShowCaption(n);
+}
+
+void SPO2Frm::ShowCaption(int n)
+{
+    CDeviceDisplay& view = *slots[n]->view;
+    const wxString caption = SlotCaption(n, Session(n).person.NameText());
+    if (caption == view.GetCaption())
+        return;
+    view.SetCaption(caption);
+    RefreshArea(*this, view.GetScreenRect());
 }
 
 void SPO2Frm::RefreshSessionHeader(int n)

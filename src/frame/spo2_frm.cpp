@@ -24,6 +24,9 @@ namespace
 // Technical alarms are timed in seconds; four looks a second keep the sound
 // and the bar within a quarter second of them.
 constexpr int ALARM_TIMER_MS = 250;
+// A fifth of the quickest flashing's half period: the lit and dark halves
+// show within 50 ms of the alarm clock.
+constexpr int FLASH_TIMER_MS = 50;
 
 LayoutBox ToBox(const wxRect& r)
 {
@@ -81,6 +84,9 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
     alarmTimer.SetOwner(this, ID_ALARM_TIMER);
     Bind(wxEVT_TIMER, &SPO2Frm::OnAlarmTimer, this, ID_ALARM_TIMER);
     alarmTimer.Start(ALARM_TIMER_MS);
+    flashTimer.SetOwner(this, ID_FLASH_TIMER);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowAlarmSignals(); }, ID_FLASH_TIMER);
+    flashTimer.Start(FLASH_TIMER_MS);
     audioPauseKeys = std::make_unique<AudioPauseKeys>(this, [this] { ToggleAudioPause(); });
     monitor->SetDetection(true);
 }
@@ -88,6 +94,7 @@ SPO2Frm::SPO2Frm(wxWindow* parent, wxWindowID id, const wxString& title, const w
 SPO2Frm::~SPO2Frm()
 {
     alarmTimer.Stop();
+    flashTimer.Stop();
     // The readers and detection end before anything they report to.
     monitor.reset();
 }

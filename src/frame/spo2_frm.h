@@ -121,6 +121,9 @@ public:
     DeviceSession& Session(int n) { return *sessions[n]; }
     const DeviceSession& Session(int n) const { return *sessions[n]; }
 
+    // The view's caption names the slot and its session's patient.
+    void ShowCaption(int n);
+
     DeviceSlot& Slot(int n) { return *slots[n]; }
     const DeviceSlot& Slot(int n) const { return *slots[n]; }
 
@@ -148,6 +151,18 @@ public:
     // Publishes the sessions to the site through link (frame/monitor_network.h).
     void UseNetwork(std::unique_ptr<NetworkLink> link);
 
+    // The views' frames and numbers and the device buttons show the
+    // priority of each slot's alarm, flashing by the alarm center's clock;
+    // a timer calls this often enough for the fastest flashing.
+    void ShowAlarmSignals();
+
+    // The layout of every view (frame/view_options.cpp): the usual one or
+    // large numbers. Toggling (the bar's button, Ctrl+L) keeps the choice
+    // in the settings file.
+    void SetLargeNumbers(bool on);
+    bool IsLargeNumbers() const { return largeNumbers; }
+    void ToggleLargeNumbers() override;
+
 private:
     void ChooseLanguage() override;
     void OpenRecording() override;
@@ -172,6 +187,7 @@ private:
     void OnEraseBackground(wxEraseEvent& event);
 
     FrameSetup setup;
+    bool largeNumbers = false;
     std::array<std::unique_ptr<DeviceSlot>, SLOT_COUNT> slots;
     SlotSessions sessions;
     // The "More Info" dialog while it is open, and the slot whose session it
@@ -193,6 +209,8 @@ private:
     // sound server.
     void ShowAllAlarms();
     void UpdateAudioControls();
+    wxTimer flashTimer;
+    void ShowAlarmSignal(int n);
 
     std::unique_ptr<SlotPresenter> presenter;
     std::unique_ptr<EndedSessionsController> endedSessions;

@@ -221,6 +221,15 @@ std::string AudioImage(bool paused)
     return Document(32, 32, body);
 }
 
+// The large-numbers layout: a thin trend strip over two digits filling the tile.
+std::string LargeNumbersImage(const Palette& p)
+{
+    std::string body = Tile(p);
+    body += Stroke("M5 6.5L9 5L13 6L17 4.5L21 5.5L27 4", p.accent, 1.5);
+    body += Digits("36", 16, 10, 17, 2.8, p.ink);
+    return Document(32, 32, body);
+}
+
 std::string MenuImage(bool hover)
 {
     std::string body;
@@ -290,6 +299,8 @@ std::vector<Entry> BuildTable()
     add("IPrintDisabled", 32, 32, [] { return PrintImage(DISABLED); });
     add("IAudio", 32, 32, [] { return AudioImage(false); });
     add("IAudioPaused", 32, 32, [] { return AudioImage(true); });
+    add("ILarge", 32, 32, [] { return LargeNumbersImage(PLAIN); });
+    add("ILargeSel", 32, 32, [] { return LargeNumbersImage(SELECTED); });
     return t;
 }
 

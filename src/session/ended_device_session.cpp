@@ -11,5 +11,10 @@ EndedDeviceSession::EndedDeviceSession(int port, std::unique_ptr<DeviceSession> 
 
 wxString EndedDeviceSession::Title() const
 {
-    return FormatLangText(10158, Slot() + 1);
+    // The name given for the session, where there is one: people know
+    // their patients by name rather than by slot.
+    const wxString name = wxString(m_person.NameText()).Trim().Trim(false);
+    if (name.empty())
+        return FormatLangText(10158, Slot() + 1);
+    return FormatLangText(10158, Slot() + 1) + wxString(L" \u00B7 ") + name;
 }

@@ -352,7 +352,7 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10347
     nullptr, // 10348
     nullptr, // 10349
-    nullptr, // 10350
+    L"Large numbers (Ctrl+L)", // 10350
     nullptr, // 10351
     nullptr, // 10352
     nullptr, // 10353

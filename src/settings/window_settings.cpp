@@ -57,6 +57,18 @@ void StoreWindowPlacement(CIniFile& ini, const WindowPlacement& placement)
     ini.SetString(SECTION, "maximized", placement.maximized ? "1" : "0");
 }
 
+bool ReadLargeNumbers(const CIniFile& ini)
+{
+    wxString text;
+    return ini.GetString(SECTION, "large_numbers", text) && text == "1";
+}
+
+void StoreLargeNumbers(CIniFile& ini, bool on)
+{
+    ini.AddSection(SECTION);
+    ini.SetString(SECTION, "large_numbers", on ? "1" : "0");
+}
+
 ScreenBox FitOnScreens(const ScreenBox& stored, const std::vector<ScreenBox>& workAreas)
 {
     if (workAreas.empty())

@@ -35,6 +35,12 @@ bool ReadWindowPlacement(const CIniFile& ini, WindowPlacement& placement);
 // modified only when a value changes.
 void StoreWindowPlacement(CIniFile& ini, const WindowPlacement& placement);
 
+// The layout of the device views, key large_numbers of section "Window":
+// 1 for the large-numbers layout, 0 (or anything else, or none) for the
+// usual one. Storing marks the settings modified only when it changes.
+bool ReadLargeNumbers(const CIniFile& ini);
+void StoreLargeNumbers(CIniFile& ini, bool on);
+
 // Where a stored window goes on the screens there are now (their work
 // areas, the first the primary one): kept where it was when enough of its
 // top strip, the title bar, lies on one screen to be grabbed; else centred

@@ -267,7 +267,7 @@ TEST(AlarmCenterTest, ConditionsOfAllDevicesDriveOneSignal)
     clock.Set(1);
     device0.OnFrame(clock.Now(), true);
     device3.OnFrame(clock.Now(), true);
-    device0.EvaluateLimits(clock.Now(), 60, true, 80, AlarmLimits{});
+    device0.EvaluateLimits(clock.Now(), 65, true, 80, AlarmLimits{});
     tick();
     EXPECT_EQ(center.Sounding(), AlarmPriority::None) << "within the delay";
     clock.Set(3);
@@ -294,13 +294,118 @@ TEST(AlarmCenterTest, ConditionsOfAllDevicesDriveOneSignal)
     EXPECT_EQ(center.Sounding(), AlarmPriority::None);
     device3.Stop(clock.Now());
     // The logs stay with the alarms until the next session of the device starts.
-    EXPECT_EQ(LogText(device0.Log()), "+spo2-low@1=60 -spo2-low@13");
+    EXPECT_EQ(LogText(device0.Log()), "+spo2-low@1=65 -spo2-low@13");
     EXPECT_EQ(LogText(device3.Log()), "+no-data@13 -no-data@13");
 
     const std::vector<AlarmPriority> expected = {AlarmPriority::Medium, AlarmPriority::None,
                                                  AlarmPriority::Medium, AlarmPriority::Low,
                                                  AlarmPriority::None};
     EXPECT_EQ(played, expected);
+}
+
+// The priority a device shows and sounds, from the reading that judged its
+// conditions: SpO2 limit 70, pulse limit 180, delay 2 s, each case's
+// high_below. The view and button show it at once; the sound after the delay.
+TEST(AlarmPriorityTest, ReadingsFarBelowTheSpo2LimitAreHigh)
+{
+    struct Case
+    {
+        const char* what;
+        int highBelow;
+        int spo2;
+        bool valid;
+        int pulse;
+        AlarmPriority shown;
+    };
+    const Case cases[] = {
+        {"no alarm", 10, 97, true, 72, AlarmPriority::None},
+        {"one point below: medium", 10, 69, true, 72, AlarmPriority::Medium},
+        {"nine points below: medium", 10, 61, true, 72, AlarmPriority::Medium},
+        {"ten points below: high", 10, 60, true, 72, AlarmPriority::High},
+        {"far below: high", 10, 40, true, 72, AlarmPriority::High},
+        {"setting 5: five below is high", 5, 65, true, 72, AlarmPriority::High},
+        {"setting 20: fifteen below is medium", 20, 55, true, 72, AlarmPriority::Medium},
+        {"pulse far above its limit stays medium", 10, 97, true, 250, AlarmPriority::Medium},
+        {"high SpO2 with a pulse alarm: the higher wins", 10, 50, true, 250, AlarmPriority::High},
+        {"an invalid reading raises no SpO2 alarm", 10, 40, false, 72, AlarmPriority::None},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ManualAlarmClock clock;
+        std::vector<AlarmPriority> played;
+        AlarmSettings settings{2, true};
+        settings.spo2HighBelow = c.highBelow;
+        AlarmCenter center(1, clock, settings, std::make_unique<RecordingSound>(&played));
+        DeviceAlarms device(0);
+        center.Watch(0, &device);
+        device.Start(clock.Now());
+        clock.Set(1);
+        device.OnFrame(clock.Now(), c.valid);
+        device.EvaluateLimits(clock.Now(), c.spo2, c.valid, c.pulse, AlarmLimits{});
+        center.Update();
+        EXPECT_EQ(center.DevicePriority(0), c.shown) << "shown at once";
+        EXPECT_EQ(center.Sounding(), AlarmPriority::None) << "within the delay";
+        clock.Set(3);
+        device.OnFrame(clock.Now(), c.valid);
+        device.EvaluateLimits(clock.Now(), c.spo2, c.valid, c.pulse, AlarmLimits{});
+        center.Update();
+        EXPECT_EQ(center.Sounding(), c.shown) << "sounds after the delay";
+    }
+}
+
+TEST(AlarmPriorityTest, FollowsTheReadingAndTechnicalAlarmsAreLow)
+{
+    ManualAlarmClock clock;
+    AlarmCenter center(2, clock, AlarmSettings{}, nullptr);
+    DeviceAlarms device(0);
+    center.Watch(0, &device);
+    EXPECT_EQ(center.DevicePriority(1), AlarmPriority::None) << "a device not watched";
+    EXPECT_EQ(center.DevicePriority(7), AlarmPriority::None) << "no such device";
+    device.Start(clock.Now());
+    device.OnFrame(clock.Now(), true);
+    const std::pair<int, AlarmPriority> readings[] = {
+        {58, AlarmPriority::High}, {63, AlarmPriority::Medium}, {60, AlarmPriority::High}, {75, AlarmPriority::None}};
+    for (const auto& r : readings)
+    {
+        device.EvaluateLimits(clock.Now(), r.first, true, 72, AlarmLimits{});
+        EXPECT_EQ(center.DevicePriority(0), r.second) << "SpO2 " << r.first;
+    }
+    // The probe comes off: Check probe after 10 s, low priority.
+    for (int s = 1; s <= 10; ++s)
+    {
+        clock.Set(s);
+        device.OnFrame(clock.Now(), false);
+        device.Tick(clock.Now());
+    }
+    EXPECT_TRUE(device.IsActive(AlarmKind::CheckProbe));
+    EXPECT_EQ(center.DevicePriority(0), AlarmPriority::Low);
+}
+
+TEST(AlarmPriorityTest, FlashingFollowsTheClock)
+{
+    // Lit halves over 4 s sampled every 50 ms: high 2 Hz, medium 0.5 Hz.
+    struct Case
+    {
+        AlarmPriority priority;
+        int changes;
+    };
+    const Case cases[] = {{AlarmPriority::High, 15}, {AlarmPriority::Medium, 3}, {AlarmPriority::Low, 0},
+                          {AlarmPriority::None, 0}};
+    for (const Case& c : cases)
+    {
+        int changes = 0;
+        bool last = AlarmSignalLit(c.priority, ManualAlarmClock::At(0).tick);
+        for (int i = 1; i < 80; ++i)
+        {
+            const bool lit = AlarmSignalLit(c.priority, ManualAlarmClock::At(i * 0.05).tick);
+            changes += lit != last;
+            last = lit;
+        }
+        EXPECT_EQ(changes, c.changes) << static_cast<int>(c.priority);
+    }
+    EXPECT_TRUE(AlarmSignalLit(AlarmPriority::Low, ManualAlarmClock::At(0.3).tick)) << "low is steady";
+    EXPECT_FALSE(AlarmSignalLit(AlarmPriority::None, ManualAlarmClock::At(0).tick));
 }
 
 struct SettingsCase
@@ -311,6 +416,7 @@ struct SettingsCase
     bool sound;
     int volume = ALARM_VOLUME_STANDARD;
     AlarmPreset preset = AlarmPreset::Defaults;
+    int highBelow = 10;
 };
 
 TEST(AlarmSettingsTest, ValuesAndDefaults)
@@ -334,6 +440,12 @@ TEST(AlarmSettingsTest, ValuesAndDefaults)
          AlarmPreset::HypoxicTraining},
         {"volume out of range, unknown preset", "[Alarms]\nvolume=9\npreset=Sleep\n", 10, true},
         {"volume too loud", "[Alarms]\nvolume=201\npreset=\n", 10, true},
+        {"high priority 15 points below", "[Alarms]\nhigh_below=15\n", 10, true, ALARM_VOLUME_STANDARD, AlarmPreset::Defaults, 15},
+        {"high_below 1 and 100 are the ends", "[Alarms]\nhigh_below=1\n", 10, true, ALARM_VOLUME_STANDARD, AlarmPreset::Defaults, 1},
+        {"high_below 100", "[Alarms]\nhigh_below=100\n", 10, true, ALARM_VOLUME_STANDARD, AlarmPreset::Defaults, 100},
+        {"high_below 0: default", "[Alarms]\nhigh_below=0\n", 10, true, ALARM_VOLUME_STANDARD, AlarmPreset::Defaults, 10},
+        {"high_below 101: default", "[Alarms]\nhigh_below=101\n", 10, true, ALARM_VOLUME_STANDARD, AlarmPreset::Defaults, 10},
+        {"high_below not a number", "[Alarms]\nhigh_below=ten\n", 10, true, ALARM_VOLUME_STANDARD, AlarmPreset::Defaults, 10},
     };
     TempDir dir;
     for (const SettingsCase& c : cases)
@@ -349,6 +461,7 @@ TEST(AlarmSettingsTest, ValuesAndDefaults)
             EXPECT_EQ(settings.sound, c.sound);
             EXPECT_EQ(settings.volumePercent, c.volume);
             EXPECT_EQ(settings.preset, c.preset);
+            EXPECT_EQ(settings.spo2HighBelow, c.highBelow);
             EXPECT_FALSE(ini.IsModified());
         }
         EXPECT_EQ(ReadFileBytes(path), before) << "reading changes nothing in the file";

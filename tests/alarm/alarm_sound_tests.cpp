@@ -85,14 +85,14 @@ TEST_F(AlarmSoundTest, PhysiologicalAlarmSoundsAfterTheDelayPausesAndComesBackOn
     ASSERT_TRUE(RecordFor(300, tick));
 
     const size_t conditionAt = server.RecordedSamples();
-    device.EvaluateLimits(clock.Now(), 60, true, 80, AlarmLimits{});
+    device.EvaluateLimits(clock.Now(), 65, true, 80, AlarmLimits{});
     center.Update();
     ASSERT_TRUE(RecordFor(3500, tick));
     const size_t pauseAt = server.RecordedSamples();
     center.ToggleAudioPause();
     ASSERT_TRUE(RecordFor(2000, tick));
     const size_t newConditionAt = server.RecordedSamples();
-    device.EvaluateLimits(clock.Now(), 60, true, 200, AlarmLimits{});
+    device.EvaluateLimits(clock.Now(), 65, true, 200, AlarmLimits{});
     center.Update();
     EXPECT_FALSE(center.IsAudioPaused());
     ASSERT_TRUE(RecordFor(1500, tick));

@@ -37,6 +37,7 @@ struct PatternCase
 TEST(AlarmToneTest, PatternsOfThePriorities)
 {
     const PatternCase cases[] = {
+        {"high: bursts of five, every 3 s", AlarmPriority::High, 8.5, 3, 5, 3000},
         {"medium: bursts of three, every 5 s", AlarmPriority::Medium, 11, 3, 3, 5000},
         {"low: bursts of two, every 16 s", AlarmPriority::Low, 17, 2, 2, 16000},
     };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/dcclient.h>
 #include <wx/frame.h>
@@ -221,16 +222,28 @@ TEST(DeviceView, AlarmBoxLetsTheChartShowThrough)
     view->GetTrendChart()->Draw(*chartCanvas.DC(), wxPoint(0, 0), false, false);
     const wxImage chart = chartCanvas.Snapshot();
 
-    const wxRect box((300 - 220) / 2, (200 - 110) / 2, 220, 110);
-    // Where the lines' ink falls: each line's top-left corner at (10, 5 + 18 i)
-    // in the box, 12-point bold.
+    // The 220 x 110 box with its 12-point lines, grown with the chart to
+    // nine tenths of its width: 270 x 135, lines 22 apart in a font of at
+    // most 15 points that lets the widest line fit.
+    std::vector<wxString> lines;
+    for (int i = 0; i < view->GetAlarmLines().Count(); ++i)
+        lines.push_back(view->GetAlarmLines().Line(i));
+    const AlarmBoxLayout layout = CAlarmBox::Layout(wxSize(300, 200), false, lines);
+    const wxRect box = layout.box;
+    ASSERT_EQ(box, wxRect(15, 32, 270, 135));
+    ASSERT_EQ(layout.lineStep, 22);
+    ASSERT_GE(layout.points, 13);
+    ASSERT_LE(layout.points, 15);
+    // Where the lines' ink falls: each line's top-left corner at
+    // (textLeft, textTop + lineStep i) in the box, bold.
     ElementCanvas text(300, 200);
     text.Fill(WHITE);
     UseClassicDrawing(*text.DC());
-    text.DC()->SetFont(DisplayFont(12, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+    text.DC()->SetFont(DisplayFont(layout.points, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
     text.DC()->SetTextForeground(ToColour(RED));
     for (int i = 0; i < view->GetAlarmLines().Count(); ++i)
-        text.DC()->DrawText(view->GetAlarmLines().Line(i), box.x + 10, box.y + 5 + 18 * i);
+        text.DC()->DrawText(view->GetAlarmLines().Line(i), box.x + layout.textLeft,
+                            box.y + layout.textTop + layout.lineStep * i);
     const wxImage ink = text.Snapshot();
 
     int red = 0;

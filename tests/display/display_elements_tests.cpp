@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "display/classic_dc.h"
 #include "display/display_in_rect.h"
 #include "display/heart_display.h"
@@ -13,20 +15,6 @@ namespace
 wxFont Font(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
 {
     return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_DEFAULT).Weight(weight));
-}
-
-// Rows of area holding a pixel of colour c: the height of text drawn in c.
-int RowsHolding(const wxImage& image, const wxRect& area, Rgb c)
-{
-    int rows = 0;
-    for (int y = area.y; y < area.y + area.height; ++y)
-    {
-        bool found = false;
-        for (int x = area.x; x < area.x + area.width && !found; ++x)
-            found = PixelAt(image, x, y) == c;
-        rows += found;
-    }
-    return rows;
 }
 
 wxSize Measure(wxDC* dc, const wxFont& font, const wxString& text)
@@ -57,19 +45,32 @@ void DrawReferenceBox(ElementCanvas& canvas, const wxRect& r)
     canvas.Fill(wxRect(r).Deflate(1), BLACK);
 }
 
-// What a labelled value of the given fonts looks like in r.
+// What a labelled value looks like in r: the label in a font of
+// labelPoints, the value as a fitted text draws it in the lower three
+// quarters (its fitting is tested on its own).
 wxImage ExpectedParam(const wxSize& canvasSize, const wxRect& r, const wxString& label,
-                      const wxString& value, Rgb colour, int labelPoints, int valuePoints)
+                      const wxString& value, Rgb colour, int labelPoints)
 {
     ElementCanvas expected(canvasSize.x, canvasSize.y);
     DrawReferenceBox(expected, r);
     DrawReferenceText(expected, Font(labelPoints, wxFONTWEIGHT_BOLD), colour, label,
                       wxPoint(r.x + 5, r.y));
     const int top = r.height / 4;
-    const wxRect valueRect(r.x, r.y + top, r.width, r.height - top);
-    const wxSize extent = Measure(expected.DC(), Font(valuePoints), value);
-    DrawReferenceText(expected, Font(valuePoints), colour, value, CentredIn(valueRect, extent));
+    CStringDisplay valueText(wxRect(r.x, r.y + top, r.width, r.height - top), ToColour(colour));
+    valueText.SetFitted(true);
+    valueText.Update(expected.DC(), &value);
     return expected.Snapshot();
+}
+
+// The smallest rectangle holding every pixel of colour c in area.
+wxRect InkBox(const wxImage& image, const wxRect& area, Rgb c)
+{
+    wxRect box;
+    for (int y = area.y; y < area.GetBottom() + 1; ++y)
+        for (int x = area.x; x < area.GetRight() + 1; ++x)
+            if (PixelAt(image, x, y) == c)
+                box = box.IsEmpty() ? wxRect(x, y, 1, 1) : box.Union(wxRect(x, y, 1, 1));
+    return box;
 }
 } // namespace
 
@@ -117,18 +118,17 @@ TEST(StringDisplay, TextWiderThanTheRectangleIsNotClipped)
         << "nothing right of the box";
 }
 
-TEST(ParamDisplay, FontsFollowTheHeight)
+TEST(ParamDisplay, LabelFollowsTheHeightAndTheValueFillsItsBox)
 {
     struct Case
     {
         const char* what;
         int height;
         int labelPoints;
-        int valuePoints;
     };
     const Case cases[] = {
-        {"40 high: label raised to 8 points, value (40 - 10) / 2", 40, 8, 15},
-        {"200 high: label 200 / 10, value (200 - 50) / 2", 200, 20, 75},
+        {"40 high: label raised to 8 points", 40, 8},
+        {"200 high: label 200 / 10", 200, 20},
     };
     for (const Case& c : cases)
     {
@@ -140,10 +140,61 @@ TEST(ParamDisplay, FontsFollowTheHeight)
         param.SetRect(r);
         const wxString value = "97";
         param.Update(canvas.DC(), &value);
-        const wxImage expected = ExpectedParam(size, r, "SPO2 (%)", "97", RED, c.labelPoints,
-                                               c.valuePoints);
+        const wxImage expected = ExpectedParam(size, r, "SPO2 (%)", "97", RED, c.labelPoints);
         EXPECT_EQ(FirstDifference(canvas.Snapshot(), expected, wxRect(wxPoint(0, 0), size)), "");
     }
+}
+
+// A fitted number fills its box, whatever the box's shape, and keeps its
+// size while its count of digits does.
+TEST(StringDisplay, FittedNumbersFillTheirBoxCentred)
+{
+    struct Case
+    {
+        const char* what;
+        wxSize box;
+        const char* text;
+        bool widthLimits;
+    };
+    const Case cases[] = {
+        {"a wide box: the height limits", wxSize(400, 100), "97", false},
+        {"a tall box: the width limits", wxSize(120, 300), "97", true},
+        {"three digits in a square box", wxSize(200, 200), "123", true},
+        {"a large box of the large-numbers layout", wxSize(480, 230), "97", false},
+        {"a small box", wxSize(80, 40), "88", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ElementCanvas canvas(c.box.x + 40, c.box.y + 40);
+        const wxRect r(wxPoint(20, 20), c.box);
+        CStringDisplay text(r, ToColour(YELLOW));
+        text.SetFitted(true);
+        const wxString s = c.text;
+        text.Update(canvas.DC(), &s);
+        const wxRect ink = InkBox(canvas.Snapshot(), wxRect(0, 0, c.box.x + 40, c.box.y + 40), YELLOW);
+        ASSERT_FALSE(ink.IsEmpty());
+        EXPECT_TRUE(r.Contains(ink)) << "ink " << ink.x << "," << ink.y << " " << ink.width << "x" << ink.height;
+        // The fit is made for "8"s: narrower digits leave a little room.
+        if (c.widthLimits)
+            EXPECT_GE(ink.width, c.box.x * 3 / 4) << "fills the width";
+        else
+            EXPECT_GE(ink.height, c.box.y * 4 / 5) << "fills the height";
+        EXPECT_LE(std::abs((ink.x + ink.width / 2) - (r.x + r.width / 2)), 3 + c.box.x / 30) << "centred across";
+        EXPECT_LE(std::abs((ink.y + ink.height / 2) - (r.y + r.height / 2)), 3 + c.box.y / 30) << "centred down";
+    }
+
+    // "97" and "98" alike; "100" fits where "99" did.
+    auto inkOf = [](const wxString& s) {
+        ElementCanvas canvas(200, 160);
+        CStringDisplay text(wxRect(10, 10, 180, 140), ToColour(YELLOW));
+        text.SetFitted(true);
+        text.Update(canvas.DC(), &s);
+        return InkBox(canvas.Snapshot(), wxRect(0, 0, 200, 160), YELLOW);
+    };
+    EXPECT_EQ(inkOf("97").height, inkOf("98").height);
+    EXPECT_LE(inkOf("100").width, 180);
+    EXPECT_LE(inkOf("100").height, inkOf("99").height);
 }
 
 // Every element text at the box heights that give 69, 70 and 71 points: a
@@ -191,7 +242,7 @@ TEST(DisplayFont, TextAtSeventyPointsIsAsHighAsItsNeighbours)
                 CStringDisplay display(box, ToColour(YELLOW));
                 display.Update(canvas.DC(), &text);
             }
-            rows[i] = RowsHolding(canvas.Snapshot(), c.textArea(box), YELLOW);
+            rows[i] = InkRows(canvas.Snapshot(), c.textArea(box), YELLOW);
         }
         EXPECT_GT(rows[0], 20) << "69 points";
         EXPECT_LE(rows[0], rows[1]) << "70 points drawn lower than 69";
@@ -211,18 +262,18 @@ TEST(ParamDisplay, PlaceholderUntilAValueAndBackOnceWithoutOne)
 
     param.Redraw(canvas.DC());
     EXPECT_EQ(FirstDifference(canvas.Snapshot(),
-                              ExpectedParam(size, r, "PULSE (bpm)", "---", YELLOW, 10, 37), all),
+                              ExpectedParam(size, r, "PULSE (bpm)", "---", YELLOW, 10), all),
               "");
 
     const wxString value = "123";
     param.Update(canvas.DC(), &value);
     EXPECT_EQ(FirstDifference(canvas.Snapshot(),
-                              ExpectedParam(size, r, "PULSE (bpm)", "123", YELLOW, 10, 37), all),
+                              ExpectedParam(size, r, "PULSE (bpm)", "123", YELLOW, 10), all),
               "");
 
     param.Update(canvas.DC(), nullptr);
     EXPECT_EQ(FirstDifference(canvas.Snapshot(),
-                              ExpectedParam(size, r, "PULSE (bpm)", "---", YELLOW, 10, 37), all),
+                              ExpectedParam(size, r, "PULSE (bpm)", "---", YELLOW, 10), all),
               "");
 
     // Already the placeholder, and the same text again: nothing is drawn.
@@ -248,7 +299,7 @@ TEST(ParamDisplay, TextGivenWithoutDcIsStoredAndShownAtTheNextRedraw)
         << "an unchanged text was drawn";
 
     param.Redraw(canvas.DC());
-    EXPECT_EQ(FirstDifference(canvas.Snapshot(), ExpectedParam(size, r, "SPO2 (%)", "97", RED, 10, 37),
+    EXPECT_EQ(FirstDifference(canvas.Snapshot(), ExpectedParam(size, r, "SPO2 (%)", "97", RED, 10),
                               wxRect(wxPoint(0, 0), size)),
               "");
 

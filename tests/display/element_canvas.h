@@ -81,6 +81,20 @@ inline int CountInColumn(const wxImage& image, int x, int y0, int y1, Rgb c)
     return n;
 }
 
+// The rows of area holding a pixel of colour c: the height of text drawn in c.
+inline int InkRows(const wxImage& image, const wxRect& area, Rgb c)
+{
+    int rows = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+    {
+        bool found = false;
+        for (int x = area.x; x < area.x + area.width && !found; ++x)
+            found = PixelAt(image, x, y) == c;
+        rows += found;
+    }
+    return rows;
+}
+
 // The first pixel inside area where the two images differ, "" when none does.
 inline std::string FirstDifference(const wxImage& actual, const wxImage& expected, const wxRect& area)
 {

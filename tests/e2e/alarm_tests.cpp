@@ -14,12 +14,12 @@ namespace
 {
 using Clock = SteadyClock;
 
-// Width of a line of the alarm box as the monitor draws it.
-int TextWidth(const wxString& text)
+// Width of a line of the alarm box of slot as the monitor draws it.
+int TextWidth(const wxString& text, int slot)
 {
     wxBitmap bitmap(10, 10);
     wxMemoryDC dc(bitmap);
-    dc.SetFont(wxFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+    dc.SetFont(wxFont(MonitorScreen::AlarmPoints(slot), wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
     return dc.GetTextExtent(text).x;
 }
 
@@ -27,7 +27,7 @@ int TextWidth(const wxString& text)
 // red of the outermost strokes is blended).
 bool FirstAlarmLineIs(const MonitorScreen& s, int slot, const wxString& text)
 {
-    return s.AlarmBoxShown(slot) && std::abs(s.AlarmLineWidth(slot, 1) - TextWidth(text)) <= 4;
+    return s.AlarmBoxShown(slot) && std::abs(s.AlarmLineWidth(slot, 1) - TextWidth(text, slot)) <= 4;
 }
 
 class TechnicalAlarms : public MonitorUser
@@ -174,7 +174,7 @@ protected:
 TEST_F(AlarmSound, DelayPauseAndANewConditionAsHeard)
 {
     // SpO2 below 70 from 3 s on; from 16 s the pulse is above 180 as well.
-    const std::string script = WriteScript("sound.txt", "0 96 75\n3 60 75\n16 60 200\n");
+    const std::string script = WriteScript("sound.txt", "0 96 75\n3 65 75\n16 65 200\n");
     ASSERT_TRUE(Plug(2, {"--script", script, "--clock-from-open"}));
     ASSERT_TRUE(WaitForScreen([](const MonitorScreen& s) { return s.AlarmBoxShown(0); }, 12000));
     const double boxSeen = Ms(server.RecordedSamples());

@@ -5,7 +5,9 @@
 #include <map>
 #include <vector>
 
+#include "display/alarm_box.h"
 #include "frame/bar_state.h"
+#include "frame/command_bar.h"
 #include "frame/view_geometry.h"
 #include "resources/images.h"
 
@@ -13,6 +15,8 @@ namespace
 {
 constexpr int WINDOW_WIDTH = 800;
 constexpr int WINDOW_HEIGHT = 600;
+// Beyond the widest frame an alarm draws around a view of the window.
+constexpr int ALARM_FRAME_ROOM = 10;
 
 FrameLayout Layout()
 {
@@ -110,14 +114,14 @@ const wxImage& Face(const wxString& name)
 // The image is searched for at every place in the button, since the toolkit
 // decides where in its 40 x 40 pixels the 32 x 32 face goes. Only opaque
 // pixels count: the others are mixed with the button's background.
-bool MonitorScreen::ButtonShows(const wxRect& button, const wxString& imageName) const
+bool MonitorScreen::ButtonShows(const wxRect& button, const wxString& imageName, int inset) const
 {
     const wxImage& face = Face(imageName);
     if (!IsWholeWindow() || !face.IsOk())
         return false;
     std::vector<wxPoint> opaque;
-    for (int y = 0; y < face.GetHeight(); ++y)
-        for (int x = 0; x < face.GetWidth(); ++x)
+    for (int y = inset; y < face.GetHeight() - inset; ++y)
+        for (int x = inset; x < face.GetWidth() - inset; ++x)
             if (!face.HasAlpha() || face.GetAlpha(x, y) >= 250)
                 opaque.emplace_back(x, y);
     const size_t allowed = opaque.size() / 50;
@@ -144,7 +148,11 @@ bool MonitorScreen::DeviceButtonShows(int slot, DeviceButtonLook look, bool sele
 {
     for (DeviceButtonLook other : {DeviceButtonLook::Idle, DeviceButtonLook::Live, DeviceButtonLook::Alarm})
     {
-        const bool shows = ButtonShows(DeviceButton(slot), DeviceButtonImageNames(slot, other, selected).normal);
+        // A face in alarm is framed in its priority's colour: its inside
+        // is the image.
+        const int inset = other == DeviceButtonLook::Alarm ? ALARM_FACE_FRAME : 0;
+        const bool shows =
+            ButtonShows(DeviceButton(slot), DeviceButtonImageNames(slot, other, selected).normal, inset);
         if (shows != (other == look))
             return false;
     }
@@ -166,15 +174,17 @@ bool MonitorScreen::DeviceButtonShowsIdle(int slot, bool selected) const
     return DeviceButtonShows(slot, DeviceButtonLook::Idle, selected);
 }
 
-// The 220 x 110 box centred on the chart: its outer two rings of pixels are
-// black, the next two the tint (192, 192, 127), and inside every chart pixel
-// is tinted. Checked along the left and top edges, where no text reaches.
+// The box centred on the chart, as large as the chart allows: its outer two
+// rings of pixels are black, the next two the tint (192, 192, 127), and
+// inside every chart pixel is tinted. Checked along the left and top edges,
+// where no text reaches.
 bool MonitorScreen::AlarmBoxShown(int slot) const
 {
     if (!IsWholeWindow())
         return false;
     const wxRect chart = Chart(slot);
-    const wxRect box(chart.x + (chart.width - 220) / 2, chart.y + (chart.height - 110) / 2, 220, 110);
+    wxRect box = CAlarmBox::BoxRect(chart.GetSize());
+    box.Offset(chart.GetTopLeft());
     auto ringsAt = [&](int x, int y, int dx, int dy) {
         return Near(Pixel(x, y), 0, 0, 0) && Near(Pixel(x + dx, y + dy), 0, 0, 0) &&
                Near(Pixel(x + 2 * dx, y + 2 * dy), 192, 192, 127) &&
@@ -184,13 +194,18 @@ bool MonitorScreen::AlarmBoxShown(int slot) const
         const unsigned char* p = Pixel(x, y);
         return p[0] >= 192 && p[1] >= 192 && p[2] >= 127;
     };
-    for (int y = box.y + 10; y < box.y + 100; y += 9)
+    for (int y = box.y + 10; y < box.GetBottom() - 10; y += 9)
         if (!ringsAt(box.x, y, 1, 0) || !tinted(box.x + 5, y))
             return false;
-    for (int x = box.x + 10; x < box.x + 210; x += 20)
+    for (int x = box.x + 10; x < box.GetRight() - 10; x += 20)
         if (!ringsAt(x, box.y, 0, 1))
             return false;
     return true;
+}
+
+int MonitorScreen::AlarmPoints(int slot)
+{
+    return CAlarmBox::Geometry(Chart(slot).GetSize()).points;
 }
 
 int MonitorScreen::AlarmLineWidth(int slot, int line) const
@@ -198,12 +213,13 @@ int MonitorScreen::AlarmLineWidth(int slot, int line) const
     if (!IsWholeWindow())
         return 0;
     const wxRect chart = Chart(slot);
-    const int left = chart.x + (chart.width - 220) / 2;
-    const int top = chart.y + (chart.height - 110) / 2 + 5 + 18 * line;
+    const AlarmBoxLayout layout = CAlarmBox::Geometry(chart.GetSize());
+    const int left = chart.x + layout.box.x;
+    const int top = chart.y + layout.box.y + layout.textTop + layout.lineStep * line;
     int first = -1;
     int last = -1;
-    for (int y = top; y < top + 18; ++y)
-        for (int x = left + 4; x < left + 216; ++x)
+    for (int y = top; y < top + layout.lineStep; ++y)
+        for (int x = left + 4; x < left + layout.box.width - 4; ++x)
         {
             const unsigned char* p = Pixel(x, y);
             if (p[0] > 200 && p[1] < 80 && p[2] < 80)
@@ -215,10 +231,26 @@ int MonitorScreen::AlarmLineWidth(int slot, int line) const
     return first < 0 ? 0 : last - first + 1;
 }
 
+// Compared by where ink lies, not by its colour (an alarm colours the
+// numbers), inside the frame an alarm draws around the view.
 bool MonitorScreen::ShowsNumbers(int slot, int idleSlot) const
 {
-    return IsWholeWindow() && DifferentPixels(m_shot, Spo2Box(slot), Spo2Box(idleSlot)) > 100 &&
-           DifferentPixels(m_shot, PulseBox(slot), PulseBox(idleSlot)) > 100;
+    if (!IsWholeWindow())
+        return false;
+    auto differentInk = [this](const wxRect& a, const wxRect& b) {
+        const wxRect ra = wxRect(a).Deflate(ALARM_FRAME_ROOM);
+        const wxRect rb = wxRect(b).Deflate(ALARM_FRAME_ROOM);
+        int n = 0;
+        for (int y = 0; y < ra.height; ++y)
+            for (int x = 0; x < ra.width; ++x)
+            {
+                const unsigned char* p = Pixel(ra.x + x, ra.y + y);
+                const unsigned char* q = Pixel(rb.x + x, rb.y + y);
+                n += (p[0] + p[1] + p[2] > 0) != (q[0] + q[1] + q[2] > 0);
+            }
+        return n;
+    };
+    return differentInk(Spo2Box(slot), Spo2Box(idleSlot)) > 100 && differentInk(PulseBox(slot), PulseBox(idleSlot)) > 100;
 }
 
 int MonitorScreen::WaveColumns(int slot) const

@@ -27,8 +27,9 @@ public:
     static wxRect DeviceButton(int slot);
     static wxRect TrendButton(int index);  // 0..3: 1, 10, 30, 60 minutes
 
-    // The button shows the named image as its face.
-    bool ButtonShows(const wxRect& button, const wxString& imageName) const;
+    // The button shows the named image as its face (inside inset pixels of
+    // its edges).
+    bool ButtonShows(const wxRect& button, const wxString& imageName, int inset = 0) const;
     // The device button shows exactly that look of its device: no session,
     // a running session, or a session whose device is in alarm.
     bool DeviceButtonShows(int slot, DeviceButtonLook look, bool selected) const;
@@ -40,6 +41,8 @@ public:
     bool AlarmBoxShown(int slot) const;
     // Width of the red text of the alarm box's line (0 the header), or 0.
     int AlarmLineWidth(int slot, int line) const;
+    // Point size of the alarm box's lines.
+    static int AlarmPoints(int slot);
     // The number boxes differ from those of an idle slot, which show the
     // placeholder dashes.
     bool ShowsNumbers(int slot, int idleSlot) const;

@@ -405,7 +405,7 @@ TEST_F(CommandBarTest, InformationDialogGoesWithTheSessionItWasOpenedFor)
                       ClickOk(info);
                   }),
                   ExpectPersonDlg([](NewPersonDlg* save) {
-                      EXPECT_EQ(save->GetTitle(), "Save data at view <1>");
+                      EXPECT_EQ(save->GetTitle(), wxString::FromUTF8("Save data at view <1> \u00B7 Alice"));
                       EXPECT_EQ(FieldText(save, "WxEdit_NAME"), "Alice") << "what was typed is offered";
                       EXPECT_EQ(FieldText(save, "WxEdit_Age"), "61");
                       Type(save, "WxEditFile", "alice");

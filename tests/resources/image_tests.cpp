@@ -80,6 +80,7 @@ std::vector<NamedSize> AllImages()
         {"IInfo", 32, 32},        {"IInfoDisabled", 32, 32},
         {"IPrint", 32, 32},       {"IPrintDisabled", 32, 32},
         {"IAudio", 32, 32},       {"IAudioPaused", 32, 32},
+        {"ILarge", 32, 32},       {"ILargeSel", 32, 32},
     };
     for (const char* d : {"01", "02", "03", "04"})
         for (const char* state :
@@ -145,6 +146,7 @@ TEST(ResourceImages, DeviceStatesAndDevicesAreVisiblyDifferent)
         {"I10", "I10Sel", 400},
         {"I30", "I60", 15},
         {"IAudio", "IAudioPaused", 400},
+        {"ILarge", "ILargeSel", 400},
     };
     for (const Pair& p : pairs)
     {

@@ -99,7 +99,8 @@ TEST_F(SessionSave, ThreeRecordsSavedAsAbc)
 
     bool saved = false;
     wxTEST_DIALOG(saved = RunFlow(), ExpectPersonDlg([](NewPersonDlg* dlg) {
-                      EXPECT_EQ(dlg->GetTitle(), "Save data at view <1>");
+                      EXPECT_EQ(dlg->GetTitle(), wxString::FromUTF8("Save data at view <1> \u00B7 Before"))
+                          << "the session's name beside its slot";
                       EXPECT_EQ(FieldText(dlg, "WxEdit_NAME"), "Before");
                       Type(dlg, "WxEdit_NAME", "Ann Lee");
                       Type(dlg, "WxEdit_Age", "42");

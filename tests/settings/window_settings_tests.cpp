@@ -76,6 +76,50 @@ TEST(WindowPlacementSettings, StoredPlacementReadsBackAndOnlyAChangeModifies)
     EXPECT_FALSE(ini.IsModified());
 }
 
+// The layout choice lives beside the placement; keys and sections the
+// program does not know are kept when it is stored.
+TEST(WindowPlacementSettings, LargeNumbersChoiceReadsBackAndKeepsTheRest)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool large;
+    } cases[] = {
+        {"no section", "[General]\n", false},
+        {"on", "[Window]\nlarge_numbers=1\n", true},
+        {"off", "[Window]\nlarge_numbers=0\n", false},
+        {"anything else is off", "[Window]\nlarge_numbers=yes\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.File("SpO2.ini"), c.text));
+        CIniFile ini(dir.File("SpO2.ini"), false);
+        EXPECT_EQ(ReadLargeNumbers(ini), c.large);
+    }
+
+    TempDir dir;
+    const std::string path = dir.File("SpO2.ini");
+    ASSERT_TRUE(WriteFileBytes(path, "[Custom]\nmine=7\n[Window]\nx=1\n"));
+    {
+        CIniFile ini(path, true);
+        StoreLargeNumbers(ini, true);
+        EXPECT_TRUE(ini.IsModified());
+    }
+    CIniFile ini(path, true);
+    EXPECT_TRUE(ReadLargeNumbers(ini));
+    wxString kept;
+    EXPECT_TRUE(ini.GetString("Custom", "mine", kept));
+    EXPECT_EQ(kept, "7");
+    EXPECT_TRUE(ini.GetString("Window", "x", kept));
+    StoreLargeNumbers(ini, true);
+    EXPECT_FALSE(ini.IsModified()) << "the same choice again";
+    StoreLargeNumbers(ini, false);
+    EXPECT_FALSE(ReadLargeNumbers(ini));
+}
+
 TEST(WindowPlacementSettings, FitOnScreens)
 {
     const ScreenBox primary{0, 0, 1280, 1024};
