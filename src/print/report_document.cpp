@@ -63,8 +63,10 @@ ReportArea ReportPages::Begin()
         m_canvas.NextPage();
     ++m_page;
     const ReportArea a = Area();
-    const double top = REPORT_MARGIN_PT;
-    const double bottom = m_canvas.Height() - REPORT_MARGIN_PT;
+    // A little inside the margins: a PDF reader's box of a word may reach
+    // past Pango's line box by a fraction of a point.
+    const double top = REPORT_MARGIN_PT + 2;
+    const double bottom = m_canvas.Height() - REPORT_MARGIN_PT - 1;
     m_canvas.SetColour(m_style.ink);
     const wxString title = LangText(TEXT_TITLE);
     m_canvas.Text(a.left, top, title, FRAME_TITLE_FONT);
@@ -74,7 +76,7 @@ ReportArea ReportPages::Begin()
     {
         // A long name is cut short rather than run into the print date.
         const double x = a.left + m_canvas.TextWidth(title, FRAME_TITLE_FONT) + 12;
-        m_canvas.Clip(x, top, std::max(0.0, a.right - printedWidth - 12 - x), HEADER_PT);
+        m_canvas.Clip(x, top - 2, std::max(0.0, a.right - printedWidth - 12 - x), HEADER_PT - 8);
         m_canvas.SetColour(m_style.ink);
         m_canvas.Text(x, top, name, FRAME_FONT);
         m_canvas.ResetClip();
@@ -82,7 +84,7 @@ ReportArea ReportPages::Begin()
     m_canvas.SetColour(m_style.ink);
     m_canvas.Text(a.right - printedWidth, top, m_printed, FRAME_FONT);
     m_canvas.SetLine(0.5);
-    m_canvas.Line(a.left, top + HEADER_PT - 6, a.right, top + HEADER_PT - 6);
+    m_canvas.Line(a.left, top + HEADER_PT - 8, a.right, top + HEADER_PT - 8);
     const wxString page = wxString(LangText(TEXT_PAGE)) + wxString::Format(" %d / %d", m_page, m_total);
     const double lineHeight = m_canvas.LineHeight(FRAME_FONT);
     m_canvas.Text(a.right - m_canvas.TextWidth(page, FRAME_FONT), bottom - lineHeight, page, FRAME_FONT);
