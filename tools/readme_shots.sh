@@ -9,6 +9,9 @@
 #   docs/large-numbers.png  the demo again in the large-numbers layout, device
 #                        2 in a flashing SpO2 alarm, device 3 with "Check probe"
 #   docs/central.png     the central station of tools/demo_central.sh
+#   docs/report-1.png, docs/report-2.png
+#                        the first two pages of `spo2 --report` of a made-up
+#                        eight-hour night (tools/synthetic_night), no display
 # Each is taken once the trend charts hold about fifty seconds, with device 1
 # showing the one-minute trend, and with a sound server of the script's own
 # (a PulseAudio null sink), so the bar looks as it does with sound. The
@@ -16,7 +19,27 @@
 # in tests/frame/recording_frame_tests.cpp).
 #
 #   tools/readme_shots.sh BIN_DIR [OUT_DIR]   (default OUT_DIR: docs)
+#   tools/readme_shots.sh --report BIN_DIR [OUT_DIR]   the report's pages only
 set -euo pipefail
+
+report_shots() {
+  local bin=$1 out=$2 work
+  work=$(mktemp -d "${TMPDIR:-/tmp}/spo2-report.XXXXXX")
+  "$bin/synthetic-night" "$work" night
+  env -u DISPLAY -u WAYLAND_DISPLAY "$bin/spo2" --report "$work/night.spo" "$work/night.pdf"
+  for page in 1 2; do
+    pdftoppm -f "$page" -l "$page" -singlefile -png -r 60 "$work/night.pdf" "$out/report-$page"
+    echo "wrote $out/report-$page.png"
+  done
+  rm -rf "$work"
+}
+
+if [ "${1:-}" = "--report" ]; then
+  bin=$(cd "${2:?usage: tools/readme_shots.sh --report BIN_DIR [OUT_DIR]}" && pwd)
+  mkdir -p "${3:-docs}"
+  report_shots "$bin" "$(cd "${3:-docs}" && pwd)"
+  exit 0
+fi
 
 if [ -z "${SPO2_SHOTS_INSIDE_X:-}" ]; then
   bin=$(cd "${1:?usage: tools/readme_shots.sh BIN_DIR [OUT_DIR]}" && pwd)
@@ -29,6 +52,7 @@ bin=$1
 out=$2
 tools=$(cd "$(dirname "$0")" && pwd)
 
+report_shots "$bin" "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/spo2-shots.XXXXXX")
 pids=()
 cleanup() {

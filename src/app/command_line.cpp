@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "print/report_document.h"
 #include "session/alarm_annotations.h"
 #include "session/edf_export.h"
 #include "session/figures_text.h"
@@ -25,6 +26,10 @@ const char* const USAGE =
     "       spo2 --export-edf FILE.spo OUT.edf [--force]\n"
     "                                              write the recording as an EDF+ file;\n"
     "                                              an existing OUT.edf only with --force\n"
+    "       spo2 --report FILE.spo OUT.pdf [--paper a4|letter] [--bw] [--force]\n"
+    "                                              write the report of a saved recording as\n"
+    "                                              a PDF (A4 and colour unless chosen);\n"
+    "                                              an existing OUT.pdf only with --force\n"
     "       spo2 --help                            show this text\n"
     "The commands need no display; they exit with 0 on success and 1 with a\n"
     "one-line error for a missing or damaged file or an output not written.\n";
@@ -32,6 +37,7 @@ const char* const USAGE =
 bool IsCommandWord(const char* arg)
 {
     return std::strcmp(arg, "--summary") == 0 || std::strcmp(arg, "--export-edf") == 0 ||
+           std::strcmp(arg, "--report") == 0 ||
            std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0 ||
            std::strcmp(arg, "--json") == 0;
 }
@@ -97,6 +103,54 @@ int ExportEdf(const std::string& path, const std::string& outPath, bool force, s
     }
     return 0;
 }
+// The words after --report: the recording, the PDF and the options; false
+// for anything else.
+bool ParseReportArgs(const std::vector<std::string>& args, std::vector<std::string>* files,
+                     ReportOptions* options, bool* force)
+{
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        if (args[i] == "--bw")
+            options->colour = false;
+        else if (args[i] == "--force")
+            *force = true;
+        else if (args[i] == "--paper" && i + 1 < args.size() &&
+                 (args[i + 1] == "a4" || args[i + 1] == "letter"))
+            options->paper = args[++i] == "a4" ? ReportPaper::A4 : ReportPaper::Letter;
+        else if (args[i].rfind("--", 0) == 0)
+            return false;
+        else
+            files->push_back(args[i]);
+    }
+    return files->size() == 2;
+}
+
+int Report(const std::string& path, const std::string& outPath, const ReportOptions& options,
+           bool force, std::ostream& err)
+{
+    ReportInput input;
+    {
+        SessionReadResult r;
+        if (!Load(path, &r, err))
+            return 1;
+        input.person = r.person;
+        input.records = std::move(r.records);
+    }
+    TakeStoredAlarms(input, wxString::FromUTF8(path));
+    if (const char* refusal =
+            RefusedTarget(CheckExportTarget(wxString::FromUTF8(path), wxString::FromUTF8(outPath)), force))
+    {
+        err << "spo2: " << outPath << ": " << refusal << "\n";
+        return 1;
+    }
+    wxString reason;
+    if (!WriteReportPdf(wxString::FromUTF8(outPath), input, options, &reason))
+    {
+        err << "spo2: " << outPath << ": " << reason.utf8_string() << "\n";
+        return 1;
+    }
+    return 0;
+}
 } // namespace
 
 bool IsScriptCommand(int argc, char** argv)
@@ -133,6 +187,14 @@ int RunScriptCommand(int argc, char** argv, std::ostream& out, std::ostream& err
             files.erase(force);
         if (files.size() == 2)
             return ExportEdf(files[0], files[1], forced, err);
+    }
+    if (!args.empty() && args[0] == "--report")
+    {
+        std::vector<std::string> files;
+        ReportOptions options;
+        bool force = false;
+        if (ParseReportArgs({args.begin() + 1, args.end()}, &files, &options, &force))
+            return Report(files[0], files[1], options, force, err);
     }
     if (!args.empty() && !IsCommandWord(args[0].c_str()))
         err << "spo2: unknown argument: " << args[0] << "\n";

@@ -10,6 +10,9 @@
 //                                      existing OUT.edf only with --force,
 //                                      never the recording itself nor
 //                                      anything but a regular file
+//   spo2 --report FILE.spo OUT.pdf [--paper a4|letter] [--bw] [--force]
+//                                      the report of the recording as a PDF,
+//                                      with the same refusals as --export-edf
 //   spo2 --help                        what the program accepts
 // Anything else starts the monitor.
 //

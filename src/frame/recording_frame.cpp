@@ -12,7 +12,6 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
-#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -22,6 +21,7 @@
 #include "display/time_labels.h"
 #include "display/trend_chart.h"
 #include "frame/figures_summary.h"
+#include "frame/recording_report.h"
 #include "frame/session_summary.h"
 #include "print/print_trend.h"
 #include "print/session_lines.h"
@@ -34,8 +34,6 @@
 
 namespace
 {
-constexpr int TEXT_NOT_REGULAR_FILE = 10272;
-constexpr int TEXT_IS_THE_RECORDING = 10274;
 constexpr int TEXT_SECONDS = 10112;
 // The list's words for a desaturation, the probe off and an alarm.
 constexpr int TEXT_SPAN_KIND[3] = {10294, 10295, 10296};
@@ -105,6 +103,7 @@ std::vector<ChartSpan> StoredAlarmSpans(const AlarmLog& log, const wxString& sta
 
 constexpr int TEXT_PRINT_WHOLE = 10297;
 constexpr int TEXT_EXPORT_WRITTEN = 10298;
+constexpr int TEXT_REPORT = 10460;
 
 // The folder of the last EDF+ export of this run: the next export's file
 // dialog opens there.
@@ -257,6 +256,7 @@ wxBEGIN_EVENT_TABLE(RecordingFrame, wxFrame)
     EVT_BUTTON(RecordingFrame::ID_PRINT, RecordingFrame::OnPrint)
     EVT_BUTTON(RecordingFrame::ID_PRINT_WHOLE, RecordingFrame::OnPrint)
     EVT_BUTTON(RecordingFrame::ID_EXPORT, RecordingFrame::OnExport)
+    EVT_BUTTON(RecordingFrame::ID_REPORT, RecordingFrame::OnReport)
     EVT_LISTBOX(RecordingFrame::ID_MARKS, RecordingFrame::OnMarkChosen)
 wxEND_EVENT_TABLE()
 
@@ -278,7 +278,8 @@ RecordingFrame::RecordingFrame(wxWindow* parent, const wxString& path, const Per
     buttons->Add(new wxButton(panel, ID_LATER, ">", wxDefaultPosition, wxSize(40, -1)), 0, wxRIGHT, 16);
     buttons->Add(new wxButton(panel, ID_PRINT, wxString()), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(panel, ID_PRINT_WHOLE, wxString()), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(panel, ID_EXPORT, wxString()), 0);
+    buttons->Add(new wxButton(panel, ID_EXPORT, wxString()), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(panel, ID_REPORT, wxString()), 0);
 
     OximetryChartOptions chartOptions;
     chartOptions.spo2AxisMin = ReviewSpo2AxisMin(m_records);
@@ -318,6 +319,7 @@ void RecordingFrame::RefreshTexts()
     tip(ID_PRINT, 10149);
     label(ID_PRINT_WHOLE, TEXT_PRINT_WHOLE);
     label(ID_EXPORT, 10191);
+    label(ID_REPORT, TEXT_REPORT);
     m_details->SetLabel(DetailsText());
     m_details->Wrap(880);
     // The chart's axis titles come with the rebuild of the marks.
@@ -441,22 +443,8 @@ wxString RecordingFrame::DetailsText() const
 
 bool RecordingFrame::ExportEdf(const wxString& path, wxString* error) const
 {
-    switch (CheckExportTarget(m_path, path))
-    {
-    case ExportTarget::NewFile:
-    case ExportTarget::ExistingFile:
-        return WriteWholeFile(path, SavedSessionEdfBytes(m_path, m_person, m_records), error);
-    case ExportTarget::SourceFile:
-        *error = LangText(TEXT_IS_THE_RECORDING);
-        return false;
-    case ExportTarget::Directory:
-        *error = wxSysErrorMsgStr(EISDIR);
-        return false;
-    case ExportTarget::NotRegular:
-        break;
-    }
-    *error = LangText(TEXT_NOT_REGULAR_FILE);
-    return false;
+    return IsWritableExportTarget(m_path, path, error) &&
+           WriteWholeFile(path, SavedSessionEdfBytes(m_path, m_person, m_records), error);
 }
 
 wxSize RecordingFrame::GetPrintChartSize()
@@ -537,6 +525,20 @@ bool RecordingFrame::ExportAndTell(const wxString& path)
     g_exportDirectory = wxFileName(path).GetPath();
     wxMessageBox(wxString(LangText(TEXT_EXPORT_WRITTEN)) + "\n" + path, "Message", wxOK | wxCENTRE);
     return true;
+}
+
+void RecordingFrame::OnReport(wxCommandEvent&)
+{
+    SaveReportWithDialog(this, m_path, ReportContent(), ReportOptionsFromPrint(m_print));
+}
+
+ReportInput RecordingFrame::ReportContent() const
+{
+    ReportInput input;
+    input.person = m_person;
+    input.records = m_records;
+    TakeStoredAlarms(input, m_path);
+    return input;
 }
 
 wxString RecordingFrame::ExportDirectory()

@@ -10,6 +10,7 @@
 #include "device/oxi_packet.h"
 #include "display/oximetry_chart.h"
 #include "print/my_printout.h"
+#include "print/report_input.h"
 #include "session/person_info.h"
 #include "session/recording_figures.h"
 
@@ -89,6 +90,7 @@ public:
         ID_EXPORT,
         ID_MARKS,
         ID_PRINT_WHOLE,
+        ID_REPORT,
     };
 
     // path: the session file the records came from (for the title and the
@@ -153,6 +155,9 @@ public:
     // The folder the next export's dialog opens in; "" before the first export.
     static wxString ExportDirectory();
 
+    // What "Report…" makes its PDF of (see frame/recording_report.h).
+    ReportInput ReportContent() const;
+
     // PrintSource: the chart and the session lines of this recording.
     wxSize GetPrintChartSize() override;
     void DrawPrintChart(wxDC& dc, bool colour) override;
@@ -163,6 +168,7 @@ private:
     void OnScrollButton(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnExport(wxCommandEvent& event);
+    void OnReport(wxCommandEvent& event);
     void OnMarkChosen(wxCommandEvent& event);
     void UpdateMarks();
 

@@ -65,7 +65,7 @@ std::vector<DesaturationEvent> FindDesaturationEvents(const OxiPacket* records, 
             ++i;
             continue;
         }
-        events.push_back({i, end});
+        events.push_back({i, end, static_cast<double>(b.sum) / static_cast<double>(b.n)});
         std::fill(inEvent.begin() + i, inEvent.begin() + end, true);
         i = end;
     }

@@ -68,6 +68,7 @@ struct DesaturationEvent
 {
     std::size_t first = 0;
     std::size_t end = 0;
+    double baseline = 0; // the mean SpO2 the drop was measured from
 };
 std::vector<DesaturationEvent> FindDesaturationEvents(const OxiPacket* records, std::size_t count,
                                                       int depth);

@@ -437,36 +437,36 @@ const wchar_t* const DEFAULT_UI_TEXTS[UI_TEXT_SLOTS] = {
     nullptr, // 10432
     nullptr, // 10433
     nullptr, // 10434
-    nullptr, // 10435
-    nullptr, // 10436
-    nullptr, // 10437
-    nullptr, // 10438
-    nullptr, // 10439
-    nullptr, // 10440
-    nullptr, // 10441
-    nullptr, // 10442
-    nullptr, // 10443
-    nullptr, // 10444
-    nullptr, // 10445
-    nullptr, // 10446
-    nullptr, // 10447
-    nullptr, // 10448
-    nullptr, // 10449
-    nullptr, // 10450
-    nullptr, // 10451
-    nullptr, // 10452
-    nullptr, // 10453
-    nullptr, // 10454
-    nullptr, // 10455
-    nullptr, // 10456
-    nullptr, // 10457
-    nullptr, // 10458
-    nullptr, // 10459
-    nullptr, // 10460
-    nullptr, // 10461
-    nullptr, // 10462
-    nullptr, // 10463
-    nullptr, // 10464
+    L"Oximetry report", // 10435
+    L"Printed", // 10436
+    L"Page", // 10437
+    L"Patient", // 10438
+    L"Recording time", // 10439
+    L"Figures", // 10440
+    L"Mean and lowest SpO2 over the valid seconds (seconds with a reading of the oximeter).", // 10441
+    L"Mean, lowest and highest pulse rate over the valid seconds.", // 10442
+    L"Valid time with SpO2 below 90 %, and its share of the valid time.", // 10443
+    L"Valid time with SpO2 below 80 %, and its share of the valid time.", // 10444
+    L"Area between 90 % and the SpO2 curve below it: the sum of (90 \u2212 SpO2) over those seconds, divided by 60.", // 10445
+    L"Desaturations per hour of valid time: SpO2 at least 3 points below the baseline for at least 10 s. Baseline: the mean SpO2 of the valid seconds among the previous 120 seconds, leaving out earlier events.", // 10446
+    L"Desaturations per hour of valid time: SpO2 at least 4 points below the baseline for at least 10 s. Baseline: the mean SpO2 of the valid seconds among the previous 120 seconds, leaving out earlier events.", // 10447
+    L"* From less than an hour of valid data: extrapolated to one hour.", // 10448
+    L"SpO2: minutes per 1 % band", // 10449
+    L"Pulse: minutes per 5 bpm band", // 10450
+    L"Signature", // 10451
+    L"Trend", // 10452
+    L"Desaturation events (SpO2 at least 3 points below the baseline for at least 10 s)", // 10453
+    L"Lowest SpO2", // 10454
+    L"Drop (points)", // 10455
+    L"Alarms", // 10456
+    L"End", // 10457
+    L"No alarm log is stored with this recording.", // 10458
+    L"None.", // 10459
+    L"Report\u2026", // 10460
+    L"The report was written:", // 10461
+    L"The report could not be written:", // 10462
+    L"PDF files", // 10463
+    L"Alarm limits", // 10464
     nullptr, // 10465
     nullptr, // 10466
     nullptr, // 10467

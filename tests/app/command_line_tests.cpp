@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,32 +12,11 @@
 
 namespace
 {
-struct Outcome
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = ProgramOutcome;
 
-// Runs the built program with no display at all, as a script would on a
-// server, and beside whatever monitor may run (the lock is not taken).
 Outcome RunSpo2(const TempDir& dir, const std::string& args, const std::string& env = "")
 {
-    const std::string errFile = dir.File("stderr.txt");
-    const std::string command = "cd " + dir.Path() + " && env -u DISPLAY -u WAYLAND_DISPLAY " + env + " " +
-                                BuiltProgramDir() + "/spo2 " + args + " 2>" + errFile;
-    Outcome o;
-    if (FILE* p = popen(command.c_str(), "r"))
-    {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            o.out.append(buf, n);
-        const int status = pclose(p);
-        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    o.err = ReadFileBytes(errFile);
-    return o;
+    return RunSpo2WithoutDisplay(dir, args, env);
 }
 
 // 20 minutes at 96 % with one dip to 85 % of 12 s at minute 5 and 10

@@ -81,10 +81,11 @@ std::vector<PdfWord> PdfWords(const std::string& pdf)
     return words;
 }
 
-wxImage RenderPdfPage(const std::string& pdf, int dpi, const std::string& pngPath)
+wxImage RenderPdfPage(const std::string& pdf, int dpi, const std::string& pngPath, int page)
 {
     std::string base = pngPath.substr(0, pngPath.size() - 4);
-    std::string command = "pdftoppm -f 1 -l 1 -singlefile -png -r " + std::to_string(dpi) + " " +
+    const std::string pages = "-f " + std::to_string(page) + " -l " + std::to_string(page);
+    std::string command = "pdftoppm " + pages + " -singlefile -png -r " + std::to_string(dpi) + " " +
                           Quoted(pdf) + " " + Quoted(base) + " 2>/dev/null; echo done";
     Run(command);
     wxImage image;

@@ -18,9 +18,9 @@ struct PdfInfo
 // False when pdfinfo could not read the file.
 bool ReadPdfInfo(const std::string& pdf, PdfInfo* info);
 
-// Page 1 rendered by pdftoppm at dpi; also kept as pngPath for a look.
-// An invalid image when rendering failed.
-wxImage RenderPdfPage(const std::string& pdf, int dpi, const std::string& pngPath);
+// A page (the first unless told) rendered by pdftoppm at dpi; also kept as
+// pngPath for a look. An invalid image when rendering failed.
+wxImage RenderPdfPage(const std::string& pdf, int dpi, const std::string& pngPath, int page = 1);
 
 // The text of page 1 as pdftotext reads it; "" when it could not.
 std::string PdfPageText(const std::string& pdf);

@@ -1,6 +1,9 @@
 #include "test_support.h"
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +77,25 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes)
 std::string BuiltProgramDir()
 {
     return SPO2_TEST_BIN_DIR;
+}
+
+ProgramOutcome RunSpo2WithoutDisplay(const TempDir& dir, const std::string& args, const std::string& env)
+{
+    const std::string errFile = dir.File("stderr.txt");
+    const std::string command = "cd " + dir.Path() + " && env -u DISPLAY -u WAYLAND_DISPLAY " + env + " " +
+                                BuiltProgramDir() + "/spo2 " + args + " 2>" + errFile;
+    ProgramOutcome o;
+    if (FILE* p = popen(command.c_str(), "r"))
+    {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            o.out.append(buf, n);
+        const int status = pclose(p);
+        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    o.err = ReadFileBytes(errFile);
+    return o;
 }
 
 void UsePrivateLockDirectory()

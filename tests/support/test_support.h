@@ -33,6 +33,21 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // Directory of the built program (spo2, oximeter-sim, Locale/).
 std::string BuiltProgramDir();
 
+// What a run of the built program printed and how it ended.
+struct ProgramOutcome
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built spo2 with args in dir, with no display at all (DISPLAY and
+// WAYLAND_DISPLAY unset), as a script would on a server; env: more
+// variables ("NAME=value ..."). args and env are the test's own words,
+// passed through the shell.
+ProgramOutcome RunSpo2WithoutDisplay(const TempDir& dir, const std::string& args,
+                                     const std::string& env = "");
+
 // Points SPO2_LOCK_DIR at a directory of this test process, so the serial
 // lock files of tests never go to the system's lock directory. The test
 // mains call it first.
