@@ -566,11 +566,12 @@ TEST_F(LanguageChangeTest, TheMenuButtonOpensItsEntryJustBelowTheButton)
         event.Skip();
         opened = true;
         ASSERT_NE(event.GetMenu(), nullptr);
-        EXPECT_EQ(event.GetMenu()->GetMenuItemCount(), 4u);
+        EXPECT_EQ(event.GetMenu()->GetMenuItemCount(), 5u);
         EXPECT_EQ(event.GetMenu()->GetLabelText(ID_MENU_CHOOSE_LANGUAGE), "Choose Language");
         EXPECT_EQ(event.GetMenu()->GetLabelText(ID_MENU_OPEN_RECORDING), wxString::FromUTF8("Open recording…"));
         EXPECT_EQ(event.GetMenu()->GetLabelText(ID_MENU_ALARM_SETTINGS), "Alarm settings");
         EXPECT_EQ(event.GetMenu()->GetLabelText(ID_MENU_END_SESSION), wxString(LangText(10230)));
+        EXPECT_EQ(event.GetMenu()->GetLabelText(ID_MENU_PRINT_WHOLE_SESSION), "Print whole session");
         player.Start(100);
     });
     frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
