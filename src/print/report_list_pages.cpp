@@ -20,6 +20,7 @@ constexpr int TEXT_VALUE = 10309;
 constexpr int TEXT_ALARM = 10296;
 constexpr int TEXT_SPO2_LOW = 10315;
 constexpr int TEXT_PULSE_HIGH = 10316;
+constexpr int TEXT_PULSE_LOW = 10317;
 constexpr int TEXT_NO_DATA = 10318;
 constexpr int TEXT_CHECK_PROBE = 10319;
 
@@ -105,6 +106,7 @@ wxString AlarmName(AlarmKind kind)
     {
     case AlarmKind::Spo2Low: return LangText(TEXT_SPO2_LOW);
     case AlarmKind::PulseHigh: return LangText(TEXT_PULSE_HIGH);
+    case AlarmKind::PulseLow: return LangText(TEXT_PULSE_LOW);
     case AlarmKind::NoData: return LangText(TEXT_NO_DATA);
     case AlarmKind::CheckProbe: return LangText(TEXT_CHECK_PROBE);
     }

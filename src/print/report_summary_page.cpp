@@ -42,6 +42,7 @@ constexpr int TEXT_PULSE = 10204;
 constexpr int TEXT_HYPOXIC_DOSE = 10205;
 constexpr int TEXT_SPO2_LOW = 10315;
 constexpr int TEXT_PULSE_HIGH = 10316;
+constexpr int TEXT_PULSE_LOW = 10317;
 
 const ReportFont TITLE_FONT{16, true};
 const ReportFont HEADING_FONT{11, true};
@@ -207,7 +208,10 @@ void DrawSummaryPage(ReportPages& pages, const ReportInput& input)
     if (input.limits)
         detail(Text(TEXT_ALARM_LIMITS),
                Text(TEXT_SPO2_LOW) + wxString::Format(" < %d %%,  ", input.limits->spo2Low) +
-                   Text(TEXT_PULSE_HIGH) + wxString::Format(" > %d bpm", input.limits->pulseHigh));
+                   Text(TEXT_PULSE_HIGH) + wxString::Format(" > %d bpm", input.limits->pulseHigh) +
+                   (input.limits->HasPulseLow()
+                        ? ",  " + Text(TEXT_PULSE_LOW) + wxString::Format(" < %d bpm", input.limits->pulseLow)
+                        : wxString()));
     if (!input.person.CommentsText().empty())
         detail(Text(TEXT_COMMENTS), input.person.CommentsText());
 

@@ -164,7 +164,7 @@ std::string SessionCompanionText(const AlarmLog& alarms, const AlarmLimits& limi
     }
     json j = {{"format", COMPANION_FORMAT},
               {"version", COMPANION_VERSION},
-              {"limits", {{"spo2_low", limits.spo2Low}, {"pulse_high", limits.pulseHigh}}}};
+              {"limits", {{"spo2_low", limits.spo2Low}, {"pulse_high", limits.pulseHigh}, {"pulse_low", limits.pulseLow}}}};
     j["alarms"] = std::move(list);
     std::string text = j.dump(1, '\t', false, json::error_handler_t::replace);
     text += "\n";
@@ -196,6 +196,10 @@ std::optional<SessionCompanion> ParseSessionCompanion(const std::string& text)
         return std::nullopt;
     companion.limits.SetSpo2Low(spo2Low);
     companion.limits.SetPulseHigh(pulseHigh);
+    // Files from before the low pulse alarm have no "pulse_low": none then.
+    int pulseLow = 0;
+    if (LimitField(*limits, "pulse_low", 0, 255, &pulseLow))
+        companion.limits.SetPulseLow(pulseLow);
     for (const json& item : *alarms)
     {
         AlarmLogEntry entry;

@@ -113,7 +113,7 @@ TEST_F(KeptAlarmSettings, KeptLimitsAreInForceFromTheStart)
     EXPECT_TRUE(WaitForScreen(
         [](const MonitorScreen& s) {
             return FirstAlarmLineIs(s, 0, "SpO2 below 88 !") &&
-                   std::abs(s.AlarmLineWidth(0, 2) - TextWidth("Pulse below 45 !")) <= 4 &&
+                   std::abs(s.AlarmLineWidth(0, 2) - TextWidth("Pulse below 45 !", 0)) <= 4 &&
                    s.AlarmLineWidth(0, 3) == 0;
         },
         12000))

@@ -144,7 +144,7 @@ TEST_F(AlarmSignalFrameTest, DigitsAreLargeAtEveryScreenSize)
         ASSERT_TRUE(Resize(size.x, size.y));
         for (int n = 0; n < SLOT_COUNT; ++n)
             Show(n, 97, 123);
-        ASSERT_EQ(frame->GetViewMode(), FOUR_VIEWS);
+        ASSERT_EQ(frame->Grid().Mode(), FOUR_VIEWS);
 
         frame->SetLargeNumbers(false);
         const int usual = InkRows(FrameViews(*frame), frame->Slot(0).view->GetElementRect(VIEW_SPO2), SPO2_RED);

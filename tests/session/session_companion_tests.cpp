@@ -65,6 +65,7 @@ TEST(SessionCompanion, RoundTrip)
     AlarmLimits limits;
     limits.SetSpo2Low(91);
     limits.SetPulseHigh(125);
+    limits.SetPulseLow(45);
 
     const std::string text = SessionCompanionText(log, limits, 2);
     const auto read = ParseSessionCompanion(text);
@@ -102,7 +103,7 @@ TEST(SessionCompanion, MalformedIsIgnoredAndUnknownIsSkipped)
                    "\"written_by\":\"v9\","),
          1},
         {"unknown kind and event skipped",
-         Companion(LIMITS, "[{\"kind\":\"pulse-low\",\"event\":\"start\",\"time_ms\":5,\"value\":30},"
+         Companion(LIMITS, "[{\"kind\":\"heart-stop\",\"event\":\"start\",\"time_ms\":5,\"value\":30},"
                            "{\"kind\":\"spo2-low\",\"event\":\"acknowledged\",\"time_ms\":5}," + entry + "]"),
          1},
         {"value missing means none", Companion(LIMITS, "[{\"kind\":\"no-data\",\"event\":\"start\",\"time_ms\":5}]"), 1},
