@@ -556,7 +556,7 @@ TEST(AlarmCenterTest, NewSettingsTakeEffectAtOnce)
     DeviceAlarms device(0);
     center.Watch(0, &device);
     device.Start(clock.Now());
-    device.EvaluateLimits(clock.Now(), 60, true, 80, AlarmLimits{});
+    device.EvaluateLimits(clock.Now(), 65, true, 80, AlarmLimits{}); // medium: less than 10 below
     clock.Set(3);
     center.Update();
     EXPECT_EQ(center.Sounding(), AlarmPriority::None) << "sounded before its delay";
