@@ -1,6 +1,7 @@
 #include "print/report_content.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "session/recording_figures.h"
@@ -74,7 +75,8 @@ std::vector<ReportAlarm> ReportAlarms(const AlarmLog& log)
 {
     std::vector<ReportAlarm> alarms;
     // The open alarm of each kind, as an index into alarms.
-    long open[ALARM_KIND_COUNT] = {-1, -1, -1, -1};
+    std::array<long, ALARM_KIND_COUNT> open;
+    open.fill(-1);
     for (const AlarmLogEntry& entry : log.Entries())
     {
         long& current = open[static_cast<int>(entry.kind)];

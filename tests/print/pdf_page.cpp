@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace
@@ -53,6 +55,20 @@ std::string PdfPageText(const std::string& pdf)
     return Run("pdftotext -f 1 -l 1 " + Quoted(pdf) + " - 2>/dev/null");
 }
 
+namespace
+{
+// pdftotext -bbox writes HTML: "<" in a word stands as "&lt;".
+std::string HtmlUnescaped(std::string text)
+{
+    static const std::pair<const char*, const char*> ENTITIES[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (const auto& [entity, plain] : ENTITIES)
+        for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+            text.replace(at, std::strlen(entity), plain);
+    return text;
+}
+} // namespace
+
 std::vector<PdfWord> PdfWords(const std::string& pdf)
 {
     std::vector<PdfWord> words;
@@ -75,7 +91,7 @@ std::vector<PdfWord> PdfWords(const std::string& pdf)
         const size_t close = line.find("</word>", open);
         if (open == std::string::npos || close == std::string::npos)
             continue;
-        w.text = line.substr(open + 1, close - open - 1);
+        w.text = HtmlUnescaped(line.substr(open + 1, close - open - 1));
         words.push_back(w);
     }
     return words;

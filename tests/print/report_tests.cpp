@@ -224,18 +224,19 @@ TEST_F(ReportTest, ShortRecordingMarksItsRatesAsExtrapolated)
     EXPECT_EQ(PdfPageText(dir.File("night.pdf")).find("extrapolated"), std::string::npos);
 }
 
-// "Report…" of the review window asks for the file and writes the same
-// report through the same renderer.
-TEST_F(ReportTest, DISABLED_ReviewWindowWritesTheReport)
+// "Report…" of the review window writes the same report through the same
+// renderer and says where. (The toolkit's file chooser is not driven here:
+// under GTK it does not take a path set by a test.)
+TEST_F(ReportTest, ReviewWindowWritesTheReport)
 {
     auto* frame = new RecordingFrame(nullptr, wxString::FromUTF8(dir.File("night.spo")), night.person,
                                      night.records);
     const std::string target = dir.File("from window.pdf");
-    wxCommandEvent click(wxEVT_BUTTON, RecordingFrame::ID_REPORT);
-    click.SetEventObject(frame->FindWindow(RecordingFrame::ID_REPORT));
-    wxTEST_DIALOG(frame->ProcessWindowEvent(click),
-                  wxExpectModal<wxFileDialog>(wxString::FromUTF8(target)),
+    bool written = false;
+    wxTEST_DIALOG(written = SaveReportAndTell(frame, wxString::FromUTF8(dir.File("night.spo")),
+                                              wxString::FromUTF8(target), frame->ReportContent(), ReportOptions()),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("written"));
+    EXPECT_TRUE(written);
     frame->Destroy();
     PdfInfo info;
     ASSERT_TRUE(ReadPdfInfo(target, &info));
@@ -251,7 +252,7 @@ TEST_F(ReportTest, DISABLED_ReviewWindowWritesTheReport)
 
 // The alarm log and limits given beside the recording: each alarm listed
 // with its start and end, the limits on page 1.
-TEST_F(ReportTest, DISABLED_AlarmsAndLimitsFromBesideTheRecording)
+TEST_F(ReportTest, AlarmsAndLimitsFromBesideTheRecording)
 {
     const auto at = [](int day, int h, int m, int s) {
         const wxDateTime local(static_cast<wxDateTime::wxDateTime_t>(day), wxDateTime::Dec, 2026,
